@@ -1,0 +1,24 @@
+# Shared by the scripts: package installation and the format check.
+
+# Installs, with apt, every package named in the given list that is not installed yet.
+install_packages() {
+    local wanted missing=()
+    mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$@")
+    for package in "${wanted[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages (run as root to install them): ${missing[*]}" >&2
+        return 1
+    fi
+    echo "== installing ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Fails when a tracked C++ file differs from what clang-format makes of it.
+check_format() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+}

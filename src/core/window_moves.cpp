@@ -1,0 +1,108 @@
+#include "core/window_moves.h"
+
+#include "support/log.h"
+
+#include <cmath>
+
+namespace orvane {
+namespace {
+
+bool usable(const Rect& bounds) {
+    return std::isfinite(bounds.minX()) && std::isfinite(bounds.minY()) &&
+           std::isfinite(bounds.width()) && std::isfinite(bounds.height()) && bounds.width() > 0 &&
+           bounds.height() > 0;
+}
+
+// Size first, then position, as the display lookup reads them; nothing when either is missing.
+std::optional<Rect> readFrame(Window window) {
+    const auto size = sizeOf(window);
+    if (!size)
+        return std::nullopt;
+    const auto origin = originOf(window);
+    if (!origin)
+        return std::nullopt;
+    return Rect{*origin, *size};
+}
+
+Point centreOf(const Rect& frame) {
+    return {frame.minX() + frame.width() * 0.5, frame.minY() + frame.height() * 0.5};
+}
+
+} // namespace
+
+void setWindowFrame(Window window, Point origin, Size size) {
+    platform::current().accessibility.writeFrame(window, origin, size);
+}
+
+std::optional<Rect> mapFrameBetweenDisplays(const Rect& frame, const Rect& source,
+                                            const Rect& target) {
+    if (!usable(source) || !usable(target))
+        return std::nullopt;
+    const Point centre = centreOf(frame);
+    const double rx = target.width() / source.width();
+    const double ry = target.height() / source.height();
+    const double ncx = target.minX() + rx * std::abs(centre.x - source.minX());
+    const double ncy = target.minY() + ry * std::abs(centre.y - source.minY());
+    const double nw = frame.width() * rx;
+    const double nh = frame.height() * ry;
+    return Rect{{ncx - nw * 0.5, ncy - nh * 0.5}, {nw, nh}};
+}
+
+void moveWindowBetweenDisplays(Window window, DisplayID source, DisplayID target) {
+    const auto frame = readFrame(window);
+    if (!frame) {
+        log::appLogger().info("moveWindowBetweenDisplays - cannot read the window's frame");
+        return;
+    }
+    auto& displays = platform::current().displays;
+    const auto moved =
+        mapFrameBetweenDisplays(*frame, displays.bounds(source), displays.bounds(target));
+    if (!moved) {
+        log::appLogger().error("moveWindowBetweenDisplays - display %d or %d has no usable bounds",
+                               source, target);
+        return;
+    }
+    setWindowFrame(window, moved->origin, moved->size);
+}
+
+void moveWindowToDisplay(Window window, DisplayID target) {
+    const auto frame = readFrame(window);
+    if (!frame) {
+        log::appLogger().info("moveWindowToDisplay - cannot read the window's frame");
+        return;
+    }
+    const auto source = getDisplayID(centreOf(*frame));
+    if (!source) {
+        log::appLogger().info("moveWindowToDisplay - getDisplayID unwrap to nil");
+        return;
+    }
+    moveWindowBetweenDisplays(window, *source, target);
+}
+
+void moveWindowToAdjacentDisplay(Window window, const DisplayNeighbour& neighbour,
+                                 std::string_view failureText) {
+    const auto current = getWindowDisplayID(window);
+    if (!current) {
+        log::appLogger().error(
+            "moveWindowToNextDisplay - Cannot get current display id for window");
+        return;
+    }
+    const auto target = neighbour(current);
+    if (!target) {
+        log::appLogger().error(failureText);
+        return;
+    }
+    moveWindowBetweenDisplays(window, *current, *target);
+}
+
+void moveWindowToNextDisplay(Window window) {
+    moveWindowToAdjacentDisplay(window, getNextDisplayID,
+                                "moveWindowToNextDisplay - cannot get next display id");
+}
+
+void moveWindowToPreviousDisplay(Window window) {
+    moveWindowToAdjacentDisplay(window, getPreviousDisplayID,
+                                "moveWindowToNextDisplay - cannot get previous display id");
+}
+
+} // namespace orvane

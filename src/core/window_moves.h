@@ -1,0 +1,27 @@
+#pragma once
+
+// Moving one window between displays while keeping its place and size relative to its display:
+// the centre maps proportionally from the source bounds to the target bounds and the size
+// scales with the ratio of the bounds. Failures are logged on "App" and the move is dropped.
+
+#include "core/window_helpers.h"
+
+#include <string_view>
+
+namespace orvane {
+
+// Writes the position, then the size.
+void setWindowFrame(Window window, Point origin, Size size);
+void moveWindowBetweenDisplays(Window window, DisplayID source, DisplayID target);
+void moveWindowToDisplay(Window window, DisplayID target);
+void moveWindowToAdjacentDisplay(Window window, const DisplayNeighbour& neighbour,
+                                 std::string_view failureText);
+void moveWindowToNextDisplay(Window window);
+void moveWindowToPreviousDisplay(Window window);
+
+// The frame that a window of the given frame gets on the target display; nothing when either
+// display's bounds have no usable width or height (an unplugged display reads as empty).
+std::optional<Rect> mapFrameBetweenDisplays(const Rect& frame, const Rect& source,
+                                            const Rect& target);
+
+} // namespace orvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+using Pid = std::int32_t;
+// A window of another application; on X11 the client window's XID.
+using WindowID = std::uint64_t;
+
+namespace platform {
+
+// Other applications' windows, with frames in the display space (the outer frame, decorations
+// included, so that writing a window's own frame back leaves it where it is).
+class Accessibility {
+public:
+    virtual ~Accessibility() = default;
+
+    // The application's windows front to back, or nothing when they cannot be read.
+    virtual std::optional<std::vector<WindowID>> windows(Pid application) = 0;
+    // The window's top-left corner, or nothing when the window has no readable position.
+    virtual std::optional<Point> position(WindowID window) = 0;
+    // The window's size, or nothing when the window has no readable size.
+    virtual std::optional<Size> size(WindowID window) = 0;
+    // Writes the position, then the size. The application may refuse either part and keeps
+    // what it refused; nothing is reported back.
+    virtual void writeFrame(WindowID window, Point origin, Size size) = 0;
+};
+
+} // namespace platform
+} // namespace orvane

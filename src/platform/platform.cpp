@@ -1,0 +1,23 @@
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace orvane::platform {
+namespace {
+Platform* installed = nullptr;
+}
+
+void install(Platform* platform) {
+    installed = platform;
+}
+
+Platform& current() {
+    if (!installed) {
+        std::fputs("orvane: no desktop back end installed\n", stderr);
+        std::abort();
+    }
+    return *installed;
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/accessibility.h"
+#include "platform/displays.h"
+#include "platform/main_queue.h"
+#include "platform/system_log.h"
+#include "platform/workspace.h"
+
+namespace orvane::platform {
+
+// The desktop services the core calls. A back end (the in-memory desktop in tests, X11 in the
+// application) is installed once, before the core runs, and outlives every caller.
+struct Platform {
+    Displays& displays;
+    Accessibility& accessibility;
+    Workspace& workspace;
+    MainQueue& mainQueue;
+    SystemLog& systemLog;
+};
+
+void install(Platform* platform);
+Platform& current();
+
+} // namespace orvane::platform

@@ -1,0 +1,205 @@
+#include "platform/sim/desktop.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace orvane::sim {
+
+DisplayID Desktop::addDisplay(DisplayID id, Rect bounds, std::string name) {
+    if (findDisplay(id))
+        throw std::invalid_argument("display added twice");
+    displays_.push_back({id, bounds, std::move(name)});
+    if (displays_.size() == 1)
+        main_ = id;
+    return id;
+}
+
+void Desktop::setMainDisplay(DisplayID id) {
+    main_ = display(id).id;
+}
+void Desktop::setBounds(DisplayID id, Rect bounds) {
+    display(id).bounds = bounds;
+}
+void Desktop::unplug(DisplayID id) {
+    display(id).online = false;
+}
+void Desktop::setMirrored(DisplayID id, bool mirrored) {
+    display(id).mirrored = mirrored;
+}
+void Desktop::removeScreenNumber(DisplayID id) {
+    display(id).hasScreenNumber = false;
+}
+
+void Desktop::addApplication(RunningApplication application) {
+    applications_.push_back({std::move(application)});
+}
+
+void Desktop::setWindowsReadable(Pid application, bool readable) {
+    for (auto& app : applications_)
+        if (app.record.pid == application)
+            app.windowsReadable = readable;
+}
+
+WindowID Desktop::addWindow(Pid application, Rect frame) {
+    const WindowID id = nextWindow_++;
+    windows_[id] = {application, frame};
+    return id;
+}
+
+void Desktop::removeWindow(WindowID id) {
+    windows_.erase(id);
+}
+void Desktop::setPositionReadable(WindowID id, bool readable) {
+    window(id).positionReadable = readable;
+}
+void Desktop::setSizeReadable(WindowID id, bool readable) {
+    window(id).sizeReadable = readable;
+}
+
+void Desktop::refuseWrites(WindowID id, bool position, bool size) {
+    window(id).refusesPosition = position;
+    window(id).refusesSize = size;
+}
+
+Rect Desktop::frame(WindowID id) const {
+    return window(id).frame;
+}
+int Desktop::frameWrites(WindowID id) const {
+    return window(id).writes;
+}
+
+int Desktop::totalFrameWrites() const {
+    int total = 0;
+    for (const auto& [id, window] : windows_)
+        total += window.writes;
+    return total;
+}
+
+std::vector<DisplayID> Desktop::onlineDisplays() {
+    std::vector<DisplayID> ids;
+    if (failDisplayLists_)
+        return ids;
+    for (const auto& display : displays_)
+        if (display.online)
+            ids.push_back(display.id);
+    return ids;
+}
+
+std::vector<DisplayID> Desktop::activeDisplays() {
+    std::vector<DisplayID> ids;
+    if (failDisplayLists_)
+        return ids;
+    for (const auto& display : displays_)
+        if (display.online && !display.mirrored)
+            ids.push_back(display.id);
+    return ids;
+}
+
+Rect Desktop::bounds(DisplayID id) {
+    const SimDisplay* found = findDisplay(id);
+    return found && found->online ? found->bounds : Rect{};
+}
+
+std::vector<Screen> Desktop::screens() {
+    std::vector<const SimDisplay*> shown;
+    for (const auto& display : displays_)
+        if (display.online && !display.mirrored)
+            shown.push_back(&display);
+    std::stable_partition(shown.begin(), shown.end(),
+                          [this](const SimDisplay* d) { return d->id == main_; });
+    std::vector<Screen> screens;
+    if (shown.empty())
+        return screens;
+    const double primaryHeight = shown.front()->bounds.height();
+    for (const SimDisplay* display : shown) {
+        const Rect& b = display->bounds;
+        Screen screen{
+            {{b.minX(), primaryHeight - b.minY() - b.height()}, b.size}, {}, display->name};
+        if (display->hasScreenNumber)
+            screen.displayNumber = display->id;
+        screens.push_back(std::move(screen));
+    }
+    return screens;
+}
+
+std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
+    const auto app =
+        std::find_if(applications_.begin(), applications_.end(),
+                     [&](const SimApplication& a) { return a.record.pid == application; });
+    if (app == applications_.end() || !app->windowsReadable)
+        return std::nullopt;
+    std::vector<WindowID> ids;
+    for (const auto& [id, window] : windows_)
+        if (window.owner == application)
+            ids.push_back(id);
+    return ids;
+}
+
+std::optional<Point> Desktop::position(WindowID id) {
+    const auto found = windows_.find(id);
+    if (found == windows_.end() || !found->second.positionReadable)
+        return std::nullopt;
+    return found->second.frame.origin;
+}
+
+std::optional<Size> Desktop::size(WindowID id) {
+    const auto found = windows_.find(id);
+    if (found == windows_.end() || !found->second.sizeReadable)
+        return std::nullopt;
+    return found->second.frame.size;
+}
+
+void Desktop::writeFrame(WindowID id, Point origin, Size size) {
+    const auto found = windows_.find(id);
+    if (found == windows_.end())
+        return;
+    SimWindow& target = found->second;
+    ++target.writes;
+    if (!target.refusesPosition)
+        target.frame.origin = origin;
+    if (!target.refusesSize)
+        target.frame.size = size;
+}
+
+std::optional<RunningApplication> Desktop::frontmostApplication() {
+    if (!frontmost_)
+        return std::nullopt;
+    for (const auto& app : applications_)
+        if (app.record.pid == *frontmost_)
+            return app.record;
+    return std::nullopt;
+}
+
+std::vector<RunningApplication> Desktop::runningApplications() {
+    std::vector<RunningApplication> records;
+    for (const auto& app : applications_)
+        records.push_back(app.record);
+    return records;
+}
+
+Desktop::SimDisplay& Desktop::display(DisplayID id) {
+    auto* found = const_cast<SimDisplay*>(findDisplay(id));
+    if (!found)
+        throw std::out_of_range("unknown display");
+    return *found;
+}
+
+const Desktop::SimDisplay* Desktop::findDisplay(DisplayID id) const {
+    const auto found = std::find_if(displays_.begin(), displays_.end(),
+                                    [id](const SimDisplay& d) { return d.id == id; });
+    return found == displays_.end() ? nullptr : &*found;
+}
+
+Desktop::SimWindow& Desktop::window(WindowID id) {
+    return const_cast<SimWindow&>(std::as_const(*this).window(id));
+}
+
+const Desktop::SimWindow& Desktop::window(WindowID id) const {
+    const auto found = windows_.find(id);
+    if (found == windows_.end())
+        throw std::out_of_range("unknown window");
+    return found->second;
+}
+
+} // namespace orvane::sim

@@ -1,0 +1,108 @@
+#pragma once
+
+// An in-memory desktop: displays with their arrangement, applications with windows, a front
+// application and the system log. Tests build the desktop they need and inspect what the core
+// did to it. Everything is plain data; nothing here talks to a real desktop.
+
+#include "platform/platform.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::sim {
+
+class Desktop final : public platform::Displays,
+                      public platform::Accessibility,
+                      public platform::Workspace,
+                      public platform::SystemLog {
+public:
+    // --- arrangement -----------------------------------------------------------------------
+    // Displays keep the order in which they were added. The first one is the main display
+    // until another is chosen; its bounds should start at the origin.
+    DisplayID addDisplay(DisplayID id, Rect bounds, std::string name = {});
+    void setMainDisplay(DisplayID display);
+    void setBounds(DisplayID display, Rect bounds);
+    // Unplugged: neither online nor active, no screen, and its bounds read as empty.
+    void unplug(DisplayID display);
+    // A mirror copy: online but not active, and without a screen of its own.
+    void setMirrored(DisplayID display, bool mirrored);
+    void removeScreenNumber(DisplayID display);
+    void failDisplayLists(bool fail) { failDisplayLists_ = fail; }
+
+    // --- applications and windows ----------------------------------------------------------
+    void addApplication(RunningApplication application);
+    void setFrontmost(std::optional<Pid> application) { frontmost_ = application; }
+    void setWindowsReadable(Pid application, bool readable);
+    // Windows of an application are listed front to back in the order they were added.
+    WindowID addWindow(Pid application, Rect frame);
+    void removeWindow(WindowID window);
+    void setPositionReadable(WindowID window, bool readable);
+    void setSizeReadable(WindowID window, bool readable);
+    void refuseWrites(WindowID window, bool position, bool size);
+    Rect frame(WindowID window) const;
+    int frameWrites(WindowID window) const;
+    int totalFrameWrites() const;
+
+    const std::vector<std::string>& systemLogLines() const { return systemLog_; }
+
+    // --- platform::Displays ----------------------------------------------------------------
+    std::vector<DisplayID> onlineDisplays() override;
+    std::vector<DisplayID> activeDisplays() override;
+    DisplayID mainDisplay() override { return main_; }
+    Rect bounds(DisplayID display) override;
+    std::vector<Screen> screens() override;
+
+    // --- platform::Accessibility -----------------------------------------------------------
+    std::optional<std::vector<WindowID>> windows(Pid application) override;
+    std::optional<Point> position(WindowID window) override;
+    std::optional<Size> size(WindowID window) override;
+    void writeFrame(WindowID window, Point origin, Size size) override;
+
+    // --- platform::Workspace ---------------------------------------------------------------
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::vector<RunningApplication> runningApplications() override;
+
+    // --- platform::SystemLog ---------------------------------------------------------------
+    void write(std::string_view line) override { systemLog_.emplace_back(line); }
+
+private:
+    struct SimDisplay {
+        DisplayID id;
+        Rect bounds;
+        std::string name;
+        bool online = true;
+        bool mirrored = false;
+        bool hasScreenNumber = true;
+    };
+    struct SimApplication {
+        RunningApplication record;
+        bool windowsReadable = true;
+    };
+    struct SimWindow {
+        Pid owner;
+        Rect frame;
+        bool positionReadable = true;
+        bool sizeReadable = true;
+        bool refusesPosition = false;
+        bool refusesSize = false;
+        int writes = 0;
+    };
+
+    SimDisplay& display(DisplayID id);
+    const SimDisplay* findDisplay(DisplayID id) const;
+    SimWindow& window(WindowID id);
+    const SimWindow& window(WindowID id) const;
+
+    std::vector<SimDisplay> displays_;
+    DisplayID main_ = 0;
+    bool failDisplayLists_ = false;
+    std::vector<SimApplication> applications_;
+    std::optional<Pid> frontmost_;
+    std::map<WindowID, SimWindow> windows_;
+    WindowID nextWindow_ = 1;
+    std::vector<std::string> systemLog_;
+};
+
+} // namespace orvane::sim

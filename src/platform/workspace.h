@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/accessibility.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// What the desktop tells about one running application. Any detail but the process id may be
+// missing; the readers decide what a missing one means.
+struct RunningApplication {
+    Pid pid = 0;
+    std::optional<std::string> localizedName;
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> bundlePath;
+    std::optional<std::string> executablePath;
+    std::optional<std::string> icon;
+    bool ownsMenuBar = false;
+};
+
+namespace platform {
+
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    virtual std::vector<RunningApplication> runningApplications() = 0;
+};
+
+} // namespace platform
+} // namespace orvane
