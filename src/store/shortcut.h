@@ -1,0 +1,79 @@
+#pragma once
+
+// The vocabulary of the shortcut store: the hot-key actions, the value copy of one stored
+// shortcut row, and the identifier that names a row in every context of the store.
+
+#include "keyboard/modifier_transformer.h"
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+enum class OrvaneShortcut : std::int64_t {
+    moveWindowToNextDisplay = 0,
+    moveWindowToPreviousDisplay = 1,
+    moveAppWindowsToNextDisplay = 2,
+    moveAppWindowsToPreviousDisplay = 3,
+    moveRecentAppsToNextDisplay = 4,
+    moveRecentAppsToPreviousDisplay = 5,
+    none = 6,
+};
+
+inline constexpr std::array<OrvaneShortcut, 7> allOrvaneShortcuts = {
+    OrvaneShortcut::moveWindowToNextDisplay,
+    OrvaneShortcut::moveWindowToPreviousDisplay,
+    OrvaneShortcut::moveAppWindowsToNextDisplay,
+    OrvaneShortcut::moveAppWindowsToPreviousDisplay,
+    OrvaneShortcut::moveRecentAppsToNextDisplay,
+    OrvaneShortcut::moveRecentAppsToPreviousDisplay,
+    OrvaneShortcut::none,
+};
+
+constexpr std::int64_t rawValue(OrvaneShortcut action) {
+    return static_cast<std::int64_t>(action);
+}
+
+// Exactly the raw values 0 to 6 name an action.
+constexpr std::optional<OrvaneShortcut> orvaneShortcutFromRaw(std::int64_t raw) {
+    if (raw < 0 || raw > 6)
+        return std::nullopt;
+    return static_cast<OrvaneShortcut>(raw);
+}
+
+// The key code that stands for no key.
+inline constexpr std::uint16_t unassignedKeyCode = 1000;
+
+// The store's identifier of one row: equal for that row wherever it was read, usable as a key.
+struct PersistentIdentifier {
+    std::int64_t rowID = 0;
+    auto operator<=>(const PersistentIdentifier&) const = default;
+};
+
+// A plain copy of one stored shortcut row, safe to hand to any thread.
+struct AppShortcutSendable {
+    PersistentIdentifier persistentIdentifier;
+    OrvaneShortcut shortcutName = OrvaneShortcut::none;
+    std::string hotkeySignature;
+    std::uint32_t sigIG = 0;
+    bool useCommand = false;
+    bool useOption = false;
+    bool useControl = false;
+    bool useShift = false;
+    std::uint16_t keyCode = unassignedKeyCode;
+
+    constexpr CocoaModifierFlags modifierFlags() const {
+        return (useCommand ? cocoa::command : 0) | (useOption ? cocoa::option : 0) |
+               (useControl ? cocoa::control : 0) | (useShift ? cocoa::shift : 0);
+    }
+
+    // At least one modifier and a key.
+    constexpr bool holdsShortcut() const {
+        return (useCommand || useOption || useControl || useShift) && keyCode != unassignedKeyCode;
+    }
+};
+
+} // namespace orvane
