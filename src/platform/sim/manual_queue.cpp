@@ -9,21 +9,48 @@ void ManualQueue::post(Task task) {
 }
 
 ManualQueue::TaskID ManualQueue::postAfter(Clock::duration delay, Task task) {
+    std::lock_guard lock(mutex_);
     const TaskID id = nextID_++;
     tasks_.emplace(Key{now_ + std::max(delay, Clock::duration::zero()), id}, std::move(task));
+    posted_.notify_all();
     return id;
 }
 
 void ManualQueue::cancel(TaskID id) {
+    std::lock_guard lock(mutex_);
     std::erase_if(tasks_, [id](const auto& entry) { return entry.first.second == id; });
 }
 
-bool ManualQueue::runOne() {
+ManualQueue::Clock::time_point ManualQueue::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+std::size_t ManualQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+}
+
+bool ManualQueue::waitUntilPending(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, timeout, [this] { return !tasks_.empty(); });
+}
+
+std::optional<ManualQueue::Task> ManualQueue::takeDue() {
+    std::lock_guard lock(mutex_);
     if (tasks_.empty() || tasks_.begin()->first.first > now_)
-        return false;
+        return std::nullopt;
     Task task = std::move(tasks_.begin()->second);
     tasks_.erase(tasks_.begin());
-    task();
+    return task;
+}
+
+// The task runs outside the lock, so it may post further tasks.
+bool ManualQueue::runOne() {
+    auto task = takeDue();
+    if (!task)
+        return false;
+    (*task)();
     return true;
 }
 
@@ -35,12 +62,22 @@ std::size_t ManualQueue::runUntilIdle() {
 }
 
 void ManualQueue::advance(Clock::duration duration) {
-    const Clock::time_point end = now_ + duration;
-    while (!tasks_.empty() && tasks_.begin()->first.first <= end) {
-        now_ = std::max(now_, tasks_.begin()->first.first);
+    Clock::time_point end;
+    {
+        std::lock_guard lock(mutex_);
+        end = now_ + duration;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (tasks_.empty() || tasks_.begin()->first.first > end) {
+                now_ = end;
+                return;
+            }
+            now_ = std::max(now_, tasks_.begin()->first.first);
+        }
         runOne();
     }
-    now_ = end;
 }
 
 } // namespace orvane::sim
