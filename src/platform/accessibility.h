@@ -3,7 +3,10 @@
 #include "platform/geometry.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane {
@@ -11,6 +14,15 @@ namespace orvane {
 using Pid = std::int32_t;
 // A window of another application; on X11 the client window's XID.
 using WindowID = std::uint64_t;
+
+// Window notifications of one application: "AXWindowCreated", "AXMainWindowChanged",
+// "AXWindowMoved", "AXWindowResized", "AXUIElementDestroyed".
+class WindowObserver {
+public:
+    virtual ~WindowObserver() = default;
+};
+// Called on the main thread with the process of the element and the notification's name.
+using WindowNotificationCallback = std::function<void(Pid element, const std::string& name)>;
 
 namespace platform {
 
@@ -29,6 +41,17 @@ public:
     // Writes the position, then the size. The application may refuse either part and keeps
     // what it refused; nothing is reported back.
     virtual void writeFrame(WindowID window, Point origin, Size size) = 0;
+
+    // An observer of the application's window notifications whose callbacks arrive on the main
+    // thread, or nothing (with the status) when it cannot be made. It reports nothing until
+    // notifications are added, and nothing once it is destroyed.
+    virtual std::shared_ptr<WindowObserver>
+    createObserver(Pid application, WindowNotificationCallback callback, int& status) = 0;
+    // Both may be called from any thread.
+    virtual void addNotification(WindowObserver& observer, Pid application,
+                                 const std::string& name) = 0;
+    virtual void removeNotification(WindowObserver& observer, Pid application,
+                                    const std::string& name) = 0;
 };
 
 } // namespace platform

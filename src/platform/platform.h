@@ -1,9 +1,13 @@
 #pragma once
 
 #include "platform/accessibility.h"
+#include "platform/background_queue.h"
 #include "platform/displays.h"
+#include "platform/hot_keys.h"
 #include "platform/main_queue.h"
+#include "platform/notifications.h"
 #include "platform/system_log.h"
+#include "platform/user_defaults.h"
 #include "platform/workspace.h"
 
 namespace orvane::platform {
@@ -16,6 +20,10 @@ struct Platform {
     Workspace& workspace;
     MainQueue& mainQueue;
     SystemLog& systemLog;
+    HotKeys& hotKeys;
+    Notifications& notifications;
+    UserDefaults& userDefaults;
+    BackgroundQueue& backgroundQueue;
 };
 
 void install(Platform* platform);

@@ -28,6 +28,10 @@ public:
 
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     virtual std::vector<RunningApplication> runningApplications() = 0;
+    // The running application of a process, or nothing when none runs there.
+    virtual std::optional<RunningApplication> application(Pid pid) = 0;
+    // This application's own identifier, compared with others' to leave itself out.
+    virtual std::optional<std::string> ownBundleIdentifier() = 0;
 };
 
 } // namespace platform

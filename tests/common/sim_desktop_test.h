@@ -2,7 +2,9 @@
 
 #include "log_capture.h"
 #include "platform/sim/desktop.h"
+#include "platform/sim/hot_keys.h"
 #include "platform/sim/manual_queue.h"
+#include "platform/sim/services.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +20,15 @@ protected:
 
     sim::Desktop desktop;
     sim::ManualQueue queue;
+    sim::HotKeys hotKeys;
+    sim::Notifications notifications;
+    sim::UserDefaults userDefaults;
+    sim::ManualBackgroundQueue background;
     LogCapture logs;
 
 private:
-    platform::Platform platform_{desktop, desktop, desktop, queue, desktop};
+    platform::Platform platform_{desktop, desktop,       desktop,      queue,     desktop,
+                                 hotKeys, notifications, userDefaults, background};
 };
 
 } // namespace orvane::testing

@@ -35,6 +35,85 @@ void Desktop::addApplication(RunningApplication application) {
     applications_.push_back({std::move(application)});
 }
 
+void Desktop::terminate(Pid application) {
+    std::erase_if(applications_,
+                  [&](const SimApplication& a) { return a.record.pid == application; });
+    std::erase_if(windows_, [&](const auto& entry) { return entry.second.owner == application; });
+    if (frontmost_ == application)
+        frontmost_.reset();
+}
+
+WindowID Desktop::openWindow(Pid application, Rect frame) {
+    const WindowID id = addWindow(application, frame);
+    notifyObservers(application, "AXWindowCreated");
+    return id;
+}
+
+void Desktop::notifyObservers(Pid application, const std::string& name) {
+    std::vector<std::shared_ptr<SimObserver>> listening;
+    for (const auto& weak : observers_)
+        if (auto observer = weak.lock()) {
+            const auto found = observer->notifications.find(application);
+            if (found != observer->notifications.end() && found->second.contains(name))
+                listening.push_back(observer);
+        }
+    for (const auto& observer : listening)
+        observer->callback(application, name);
+}
+
+void Desktop::failObserverCreation(Pid application, int status) {
+    observerFailures_[application] = status;
+}
+
+std::set<std::string> Desktop::observedNotifications(Pid application) const {
+    std::set<std::string> names;
+    for (const auto& weak : observers_)
+        if (auto observer = weak.lock())
+            if (const auto found = observer->notifications.find(application);
+                found != observer->notifications.end())
+                names.insert(found->second.begin(), found->second.end());
+    return names;
+}
+
+std::size_t Desktop::liveObserverCount() const {
+    std::size_t count = 0;
+    for (const auto& weak : observers_)
+        count += weak.expired() ? 0 : 1;
+    return count;
+}
+
+std::shared_ptr<WindowObserver>
+Desktop::createObserver(Pid application, WindowNotificationCallback callback, int& status) {
+    if (const auto failure = observerFailures_.find(application);
+        failure != observerFailures_.end()) {
+        status = failure->second;
+        return nullptr;
+    }
+    status = 0;
+    auto observer = std::make_shared<SimObserver>();
+    observer->application = application;
+    observer->callback = std::move(callback);
+    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
+    observers_.push_back(observer);
+    return observer;
+}
+
+void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
+    static_cast<SimObserver&>(observer).notifications[application].insert(name);
+}
+
+void Desktop::removeNotification(WindowObserver& observer, Pid application,
+                                 const std::string& name) {
+    static_cast<SimObserver&>(observer).notifications[application].erase(name);
+}
+
+std::optional<RunningApplication> Desktop::application(Pid pid) {
+    for (const auto& app : applications_)
+        if (app.record.pid == pid)
+            return app.record;
+    return std::nullopt;
+}
+
 void Desktop::setWindowsReadable(Pid application, bool readable) {
     for (auto& app : applications_)
         if (app.record.pid == application)
@@ -163,12 +242,7 @@ void Desktop::writeFrame(WindowID id, Point origin, Size size) {
 }
 
 std::optional<RunningApplication> Desktop::frontmostApplication() {
-    if (!frontmost_)
-        return std::nullopt;
-    for (const auto& app : applications_)
-        if (app.record.pid == *frontmost_)
-            return app.record;
-    return std::nullopt;
+    return frontmost_ ? application(*frontmost_) : std::nullopt;
 }
 
 std::vector<RunningApplication> Desktop::runningApplications() {

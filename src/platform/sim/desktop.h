@@ -7,7 +7,9 @@
 #include "platform/platform.h"
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,25 @@ public:
 
     // --- applications and windows ----------------------------------------------------------
     void addApplication(RunningApplication application);
+    // The process ends: the application and its windows are gone.
+    void terminate(Pid application);
+    void setOwnBundleIdentifier(std::optional<std::string> id) {
+        ownBundleIdentifier_ = std::move(id);
+    }
     void setFrontmost(std::optional<Pid> application) { frontmost_ = application; }
     void setWindowsReadable(Pid application, bool readable);
     // Windows of an application are listed front to back in the order they were added.
     WindowID addWindow(Pid application, Rect frame);
     void removeWindow(WindowID window);
+    // A new window: observers of its application that listen for "AXWindowCreated" hear of it.
+    WindowID openWindow(Pid application, Rect frame);
+    // Observer creation for the application fails with this status.
+    void failObserverCreation(Pid application, int status);
+    // The notifications live observers of the application currently listen for.
+    std::set<std::string> observedNotifications(Pid application) const;
+    std::size_t liveObserverCount() const;
+    // Delivers a window notification to the live observers of the application.
+    void notifyObservers(Pid application, const std::string& name);
     void setPositionReadable(WindowID window, bool readable);
     void setSizeReadable(WindowID window, bool readable);
     void refuseWrites(WindowID window, bool position, bool size);
@@ -59,10 +75,18 @@ public:
     std::optional<Point> position(WindowID window) override;
     std::optional<Size> size(WindowID window) override;
     void writeFrame(WindowID window, Point origin, Size size) override;
+    std::shared_ptr<WindowObserver>
+    createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
+    void addNotification(WindowObserver& observer, Pid application,
+                         const std::string& name) override;
+    void removeNotification(WindowObserver& observer, Pid application,
+                            const std::string& name) override;
 
     // --- platform::Workspace ---------------------------------------------------------------
     std::optional<RunningApplication> frontmostApplication() override;
     std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> application(Pid pid) override;
+    std::optional<std::string> ownBundleIdentifier() override { return ownBundleIdentifier_; }
 
     // --- platform::SystemLog ---------------------------------------------------------------
     void write(std::string_view line) override { systemLog_.emplace_back(line); }
@@ -90,6 +114,12 @@ private:
         int writes = 0;
     };
 
+    struct SimObserver final : WindowObserver {
+        Pid application;
+        WindowNotificationCallback callback;
+        std::map<Pid, std::set<std::string>> notifications;
+    };
+
     SimDisplay& display(DisplayID id);
     const SimDisplay* findDisplay(DisplayID id) const;
     SimWindow& window(WindowID id);
@@ -103,6 +133,9 @@ private:
     std::map<WindowID, SimWindow> windows_;
     WindowID nextWindow_ = 1;
     std::vector<std::string> systemLog_;
+    std::optional<std::string> ownBundleIdentifier_;
+    std::map<Pid, int> observerFailures_;
+    std::vector<std::weak_ptr<SimObserver>> observers_;
 };
 
 } // namespace orvane::sim

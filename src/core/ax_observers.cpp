@@ -1,0 +1,140 @@
+#include "core/orvane_state.h"
+#include "core/window_moves.h"
+#include "support/log.h"
+
+#include <array>
+#include <string_view>
+
+namespace orvane {
+namespace {
+
+constexpr std::array<const char*, 5> windowNotifications = {
+    "AXWindowCreated", "AXMainWindowChanged", "AXWindowMoved", "AXWindowResized",
+    "AXUIElementDestroyed"};
+
+// Helper processes whose windows are not the user's own; plain, case-sensitive tests.
+bool excludedFromObservation(const ActiveApp& app) {
+    for (const std::string_view name : {"Web Content", "siri", "Networking"})
+        if (app.localizedName.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+ActiveApp recordForNotification(Pid pid) {
+    if (const auto running = platform::current().workspace.application(pid))
+        return ActiveApp::fromRunningApp(*running);
+    return {.localizedName = "Unknown App from pid",
+            .bundleIdentifier = "",
+            .bundleURL = applicationDirectory,
+            .executableURL = applicationDirectory,
+            .ownsMenuBar = false,
+            .icon = "",
+            .pid = pid};
+}
+
+} // namespace
+
+void OrvaneState::setUpAxObservers() {
+    auto& workspace = platform::current().workspace;
+    const auto own = workspace.ownBundleIdentifier();
+    for (const auto& running : workspace.runningApplications()) {
+        if (running.bundleIdentifier == own)
+            continue;
+        addAxObserver(ActiveApp::fromRunningApp(running));
+    }
+    log::appLogger().debug("AxObservers set for running apps. Currently %ld observers",
+                           static_cast<std::int64_t>(axObservers.get().size()));
+}
+
+// An application that is observed already loses its old observer first, so that no new window
+// is handled twice.
+void OrvaneState::addAxObserver(const ActiveApp& app) {
+    if (excludedFromObservation(app))
+        return;
+    auto observer = createAxObserver(app);
+    if (!observer)
+        return;
+    if (const auto old = axObservers.get().find(app); old != axObservers.get().end())
+        stopObserving(old->first, *old->second);
+    platform::current().backgroundQueue.post(
+        [weak = weak_from_this(), app, observer] { addAxNotifications(weak, app, observer); });
+    axObservers.modify([&](auto& observers) {
+        observers.erase(app);
+        observers.emplace(app, observer);
+    });
+}
+
+std::shared_ptr<WindowObserver> OrvaneState::createAxObserver(const ActiveApp& app) {
+    int status = 0;
+    auto observer = platform::current().accessibility.createObserver(
+        app.pid,
+        [weak = weak_from_this()](Pid pid, const std::string& notification) {
+            if (auto state = weak.lock())
+                state->handleAxNotification(pid, notification);
+        },
+        status);
+    if (status != 0) {
+        log::appLogger().info("Error when creating ASObserver for %s", app.localizedName);
+        return nullptr;
+    }
+    return observer;
+}
+
+// Runs away from the main thread; it touches only the observer, and the state object only to
+// learn that it still exists.
+void OrvaneState::addAxNotifications(const std::weak_ptr<OrvaneState>& state, const ActiveApp& app,
+                                     const std::shared_ptr<WindowObserver>& observer) {
+    if (state.expired())
+        return;
+    for (const char* name : windowNotifications)
+        platform::current().accessibility.addNotification(*observer, app.pid, name);
+}
+
+void OrvaneState::stopObserving(const ActiveApp& app, WindowObserver& observer) {
+    for (const char* name : windowNotifications)
+        platform::current().accessibility.removeNotification(observer, app.pid, name);
+}
+
+void OrvaneState::removeAxObserver(const ActiveApp& app) {
+    const auto found = axObservers.get().find(app);
+    if (found == axObservers.get().end())
+        return;
+    stopObserving(found->first, *found->second);
+    axObservers.modify([&](auto& observers) { observers.erase(app); });
+    log::appLogger().debug("Obserer for %s removed. Currently %ld observers", app.localizedName,
+                           static_cast<std::int64_t>(axObservers.get().size()));
+}
+
+void OrvaneState::handleAxNotification(Pid pid, const std::string& notification) {
+    const ActiveApp app = recordForNotification(pid);
+    if (notification != "AXWindowCreated")
+        return;
+    log::appLogger().debug("New window created for %s", app.localizedName);
+    moveAppWindowsToSpecifiedDisplay(app.pid);
+}
+
+// Every window whose top-left corner is not on the chosen display (the main display when none
+// is chosen) goes there.
+void OrvaneState::moveAppWindowsToSpecifiedDisplay(Pid pid) {
+    const auto windows = getAppWindows(pid);
+    if (!windows) {
+        log::appLogger().debug("moveAppWindowsToSpecifiedDisplay getAppWindows failed");
+        return;
+    }
+    log::appLogger().debug("Moving window for app: %d", pid);
+    for (const Window window : *windows) {
+        const auto corner = originOf(window);
+        if (!corner) {
+            log::appLogger().error("moveAppWindowsToSpecifiedDisplay "
+                                   "AXUIElementCopyAttributeValue failed. Value is nil");
+            return;
+        }
+        const auto current = getDisplayID(*corner);
+        const DisplayID target =
+            openAppInDisplay.get().value_or(platform::current().displays.mainDisplay());
+        if (current != target)
+            moveWindowToDisplay(window, target);
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,105 @@
+#include "core/orvane_state.h"
+#include "support/log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace orvane {
+
+void OrvaneState::registerStoredShortcuts() {
+    loadShortcuts_([weak = weak_from_this()](std::vector<AppShortcutSendable> loaded) {
+        if (auto state = weak.lock())
+            state->registerLoadedShortcuts(std::move(loaded));
+    });
+}
+
+// A row recorded while the load was pending keeps the registration and the copy it already has:
+// replacing the registration would leak the older hot key, and dropping the copy would silence
+// the new shortcut until the next start.
+void OrvaneState::registerLoadedShortcuts(std::vector<AppShortcutSendable> loaded) {
+    for (const auto& existing : appShortcuts.get()) {
+        const bool loadedToo = std::any_of(loaded.begin(), loaded.end(), [&](const auto& row) {
+            return row.persistentIdentifier == existing.persistentIdentifier;
+        });
+        if (!loadedToo)
+            loaded.push_back(existing);
+    }
+    appShortcuts.set(std::move(loaded));
+    for (const auto& shortcut : appShortcuts.get()) {
+        if (!shortcut.holdsShortcut() || shortcutRefs.get().contains(shortcut.persistentIdentifier))
+            continue;
+        const auto registration =
+            registerHotKey(shortcut.keyCode, shortcut.sigIG, shortcut.modifierFlags());
+        shortcutRefs.modify(
+            [&](auto& refs) { refs[shortcut.persistentIdentifier] = registration; });
+    }
+}
+
+HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
+                                               CocoaModifierFlags flags) {
+    auto& hotKeys = platform::current().hotKeys;
+    const CarbonModifierMask mask = ModifierTransformer().carbonFlags(flags);
+    HotKeyRegistration registration;
+    registration.handlerRef =
+        hotKeys.installEventHandler([weak = weak_from_this()](const HotKeyEvent& event) {
+            auto state = weak.lock();
+            return state ? state->hotKeyEventHandler(event) : eventNotHandledErr;
+        });
+    const OSStatus status =
+        hotKeys.registerEventHotKey(keyCode, mask, {signature, keyCode}, registration.hotKeyRef);
+    log::appLogger().info("Hotkey Register Status: %d", status);
+    return registration;
+}
+
+// The copy also goes into the loaded list, so a shortcut recorded while Orvane runs fires at
+// once, also for a row that the start-up load did not see.
+void OrvaneState::registerShortcut(const AppShortcutSendable& shortcut) {
+    unregisterHotKey(shortcut);
+    const auto registration =
+        registerHotKey(shortcut.keyCode, shortcut.sigIG, shortcut.modifierFlags());
+    shortcutRefs.modify([&](auto& refs) { refs[shortcut.persistentIdentifier] = registration; });
+    appShortcuts.modify([&](auto& list) {
+        const auto same = std::find_if(list.begin(), list.end(), [&](const auto& row) {
+            return row.persistentIdentifier == shortcut.persistentIdentifier;
+        });
+        if (same != list.end())
+            *same = shortcut;
+        else
+            list.push_back(shortcut);
+    });
+}
+
+void OrvaneState::unregisterHotKey(const AppShortcutSendable& shortcut) {
+    log::viewModelLogger().info("Unregister Hotkey");
+    auto& hotKeys = platform::current().hotKeys;
+    const auto found = shortcutRefs.get().find(shortcut.persistentIdentifier);
+    if (found != shortcutRefs.get().end()) {
+        if (found->second.hotKeyRef)
+            hotKeys.unregisterEventHotKey(*found->second.hotKeyRef);
+        if (found->second.handlerRef)
+            hotKeys.removeEventHandler(*found->second.handlerRef);
+    }
+    shortcutRefs.modify([&](auto& refs) { refs.erase(shortcut.persistentIdentifier); });
+}
+
+// Runs for every event of every registered combination. The action runs only at the release,
+// later on the main queue; answering noErr keeps the other handlers from queueing it again.
+OSStatus OrvaneState::hotKeyEventHandler(const HotKeyEvent& event) {
+    const EventHotKeyID id = event.hotKeyID.value_or(EventHotKeyID{});
+    platform::current().systemLog.write("Hot key with ID " + std::to_string(id.id) +
+                                        " and signature " + std::to_string(id.signature) +
+                                        " was triggered!");
+    if (!event.hotKeyID)
+        return eventParameterNotFoundErr;
+    if (event.kind == kEventHotKeyReleased) {
+        platform::current().mainQueue.post([weak = weak_from_this(), signature = id.signature] {
+            if (auto state = weak.lock())
+                state->handleHotKey(signature);
+        });
+    } else if (event.kind == kEventHotKeyPressed) {
+        log::appLogger().info("Hotkey pressed");
+    }
+    return noErr;
+}
+
+} // namespace orvane

@@ -1,0 +1,66 @@
+#pragma once
+
+// Per-field change announcements for the state object: every write of a field, whole or in
+// place, is one announced change of that field to the observers of that field.
+
+#include "platform/subscription.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace orvane {
+
+class ObservationRegistrar {
+public:
+    ObservationRegistrar();
+
+    // Runs the change, then tells the field's observers.
+    template <typename Change> void withMutation(int field, Change&& change) {
+        std::forward<Change>(change)();
+        announce(field);
+    }
+    platform::Subscription observe(int field, std::function<void()> onChange);
+
+private:
+    struct Observer {
+        int field;
+        std::function<void()> onChange;
+    };
+    using Observers = std::map<std::uint64_t, Observer>;
+
+    void announce(int field);
+
+    std::shared_ptr<Observers> observers_;
+    std::uint64_t next_ = 1;
+};
+
+// One observable field of an object whose registrar announces its changes.
+template <typename T> class Observed {
+public:
+    Observed(ObservationRegistrar& registrar, int field, T initial = T{})
+        : registrar_(registrar), field_(field), value_(std::move(initial)) {}
+    Observed(const Observed&) = delete;
+    Observed& operator=(const Observed&) = delete;
+
+    const T& get() const { return value_; }
+    void set(T value) {
+        registrar_.withMutation(field_, [&] { value_ = std::move(value); });
+    }
+    // An in-place change of the value: one announced change.
+    template <typename Change> void modify(Change&& change) {
+        registrar_.withMutation(field_, [&] { std::forward<Change>(change)(value_); });
+    }
+    platform::Subscription observe(std::function<void()> onChange) {
+        return registrar_.observe(field_, std::move(onChange));
+    }
+
+private:
+    ObservationRegistrar& registrar_;
+    int field_;
+    T value_;
+};
+
+} // namespace orvane

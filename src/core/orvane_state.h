@@ -1,0 +1,119 @@
+#pragma once
+
+// The one state object of window and display control: the recent-app history, the display
+// lists and bounds, the chosen displays, the window observers, the stored shortcuts and their
+// hot-key registrations. It lives on the main thread; every field announces its changes.
+
+#include "core/active_app.h"
+#include "core/observation.h"
+#include "platform/platform.h"
+#include "store/shortcut.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace orvane {
+
+enum class DisplayDirection { next, previous };
+
+// The platform references of one registered shortcut; either may be missing when its call
+// failed.
+struct HotKeyRegistration {
+    std::optional<HotKeyRef> hotKeyRef;
+    std::optional<EventHandlerRef> handlerRef;
+};
+
+class OrvaneState : public std::enable_shared_from_this<OrvaneState> {
+public:
+    // Fetches every stored shortcut away from the main thread and hands the copies to the
+    // callback on the main queue.
+    using ShortcutLoader =
+        std::function<void(std::function<void(std::vector<AppShortcutSendable>)>)>;
+
+    enum Field {
+        openedAppsField,
+        recentAppNumberField,
+        displayBoundsField,
+        mainDisplayField,
+        onlineDisplaysField,
+        activeDisplaysField,
+        openAppInDisplayField,
+        axObserversField,
+        appShortcutsField,
+        shortcutRefsField,
+        openSettingsField,
+    };
+
+    // Makes a state object and runs its creation sequence; the loading task and the
+    // notification loops are queued on the main queue and run after this returns.
+    static std::shared_ptr<OrvaneState> create(ShortcutLoader loadShortcuts);
+
+    OrvaneState(const OrvaneState&) = delete;
+    OrvaneState& operator=(const OrvaneState&) = delete;
+
+    ObservationRegistrar registrar;
+    Observed<std::vector<ActiveApp>> openedApps{registrar, openedAppsField};
+    Observed<std::int64_t> recentAppNumber{registrar, recentAppNumberField, 7};
+    Observed<std::map<DisplayID, Rect>> displayBounds{registrar, displayBoundsField};
+    Observed<DisplayID> mainDisplay{registrar, mainDisplayField};
+    Observed<std::vector<DisplayID>> onlineDisplays{registrar, onlineDisplaysField};
+    Observed<std::vector<DisplayID>> activeDisplays{registrar, activeDisplaysField};
+    Observed<std::optional<DisplayID>> openAppInDisplay{registrar, openAppInDisplayField};
+    Observed<std::unordered_map<ActiveApp, std::shared_ptr<WindowObserver>, ActiveAppHash>>
+        axObservers{registrar, axObserversField};
+    Observed<std::vector<AppShortcutSendable>> appShortcuts{registrar, appShortcutsField};
+    Observed<std::map<PersistentIdentifier, HotKeyRegistration>> shortcutRefs{registrar,
+                                                                              shortcutRefsField};
+    Observed<std::function<void()>> openSettings{registrar, openSettingsField};
+
+    // Displays.
+    void updateDisplayBounds();
+    void updateDisplayLists();
+    void refreshDisplayListsIfChanged();
+
+    // Recent applications.
+    std::vector<ActiveApp> recentApps() const;
+    void recordActivatedApp(const ActiveApp& app);
+
+    // Hot keys.
+    void registerStoredShortcuts();
+    HotKeyRegistration registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
+                                      CocoaModifierFlags flags);
+    void registerShortcut(const AppShortcutSendable& shortcut);
+    void unregisterHotKey(const AppShortcutSendable& shortcut);
+    OSStatus hotKeyEventHandler(const HotKeyEvent& event);
+
+    // Actions.
+    void handleHotKey(std::uint32_t signature);
+    void withFrontmostWindow(DisplayDirection direction);
+    void moveFrontAppWindows(DisplayDirection direction);
+    void moveRecentAppsWindows(DisplayDirection direction);
+
+    // Window observers and "Open App In".
+    void setUpAxObservers();
+    void addAxObserver(const ActiveApp& app);
+    std::shared_ptr<WindowObserver> createAxObserver(const ActiveApp& app);
+    static void addAxNotifications(const std::weak_ptr<OrvaneState>& state, const ActiveApp& app,
+                                   const std::shared_ptr<WindowObserver>& observer);
+    void removeAxObserver(const ActiveApp& app);
+    void handleAxNotification(Pid pid, const std::string& notification);
+    void moveAppWindowsToSpecifiedDisplay(Pid pid);
+
+    // System notifications.
+    void observeSystemNotifications();
+
+private:
+    explicit OrvaneState(ShortcutLoader loadShortcuts);
+    void runCreationSequence();
+    void registerLoadedShortcuts(std::vector<AppShortcutSendable> loaded);
+    void stopObserving(const ActiveApp& app, WindowObserver& observer);
+
+    ShortcutLoader loadShortcuts_;
+    std::vector<platform::Subscription> notificationLoops_;
+};
+
+} // namespace orvane

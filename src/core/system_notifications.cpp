@@ -1,0 +1,73 @@
+#include "core/orvane_state.h"
+
+namespace orvane {
+namespace {
+
+using Action = void (*)(OrvaneState&, const Notification&);
+
+void forApplication(OrvaneState& state, const Notification& notification,
+                    void (OrvaneState::*action)(const ActiveApp&)) {
+    if (const auto app = activeAppFromNotification(notification))
+        (state.*action)(*app);
+}
+
+void launched(OrvaneState& state, const Notification& notification) {
+    const auto app = activeAppFromNotification(notification);
+    if (!app)
+        return;
+    const auto own = platform::current().workspace.ownBundleIdentifier();
+    if (own && *own == app->bundleIdentifier)
+        return;
+    state.addAxObserver(*app);
+}
+
+// Hidden, unhidden and space changes are followed but change nothing.
+void ignored(OrvaneState&, const Notification&) {}
+
+struct Loop {
+    SystemNotification name;
+    Action action;
+};
+
+constexpr Loop loops[] = {
+    {SystemNotification::applicationTerminated,
+     [](OrvaneState& s, const Notification& n) {
+         forApplication(s, n, &OrvaneState::removeAxObserver);
+     }},
+    {SystemNotification::applicationActivated,
+     [](OrvaneState& s, const Notification& n) {
+         forApplication(s, n, &OrvaneState::recordActivatedApp);
+     }},
+    {SystemNotification::applicationLaunched, launched},
+    {SystemNotification::applicationHidden, ignored},
+    {SystemNotification::applicationUnhidden, ignored},
+    {SystemNotification::activeSpaceChanged, ignored},
+    {SystemNotification::screenParametersChanged,
+     [](OrvaneState& s, const Notification&) { s.updateDisplayBounds(); }},
+    {SystemNotification::windowOcclusionChanged,
+     [](OrvaneState& s, const Notification& n) {
+         if (n.objectIsWindow)
+             s.refreshDisplayListsIfChanged();
+     }},
+};
+
+} // namespace
+
+// Each loop subscribes when its task first runs on the main queue, after the creation
+// sequence has returned; notifications posted before that are not seen.
+void OrvaneState::observeSystemNotifications() {
+    for (const Loop& loop : loops) {
+        platform::current().mainQueue.post([weak = weak_from_this(), loop] {
+            auto state = weak.lock();
+            if (!state)
+                return;
+            state->notificationLoops_.push_back(platform::current().notifications.subscribe(
+                loop.name, [weak, loop](const Notification& notification) {
+                    if (auto alive = weak.lock())
+                        loop.action(*alive, notification);
+                }));
+        });
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,55 @@
+#pragma once
+
+// The smaller in-memory services: notifications, user defaults and a background queue.
+
+#include "platform/background_queue.h"
+#include "platform/notifications.h"
+#include "platform/user_defaults.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::sim {
+
+// Delivers a posted notification to the handlers subscribed at that moment, at once; the test
+// plays the main thread.
+class Notifications final : public platform::Notifications {
+public:
+    platform::Subscription subscribe(SystemNotification name,
+                                     std::function<void(const Notification&)> handler) override;
+    void post(SystemNotification name, const Notification& notification = {});
+    std::size_t subscriberCount(SystemNotification name) const;
+
+private:
+    struct Subscriber {
+        SystemNotification name;
+        std::function<void(const Notification&)> handler;
+    };
+    std::shared_ptr<std::map<std::uint64_t, Subscriber>> subscribers_ =
+        std::make_shared<std::map<std::uint64_t, Subscriber>>();
+    std::uint64_t next_ = 1;
+};
+
+class UserDefaults final : public platform::UserDefaults {
+public:
+    std::optional<double> number(std::string_view key) override;
+    void setNumber(std::string_view key, double value) override;
+
+private:
+    std::map<std::string, double, std::less<>> numbers_;
+};
+
+// Background work that runs only when a test says so.
+class ManualBackgroundQueue final : public platform::BackgroundQueue {
+public:
+    void post(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    std::size_t runAll();
+    std::size_t pending() const { return tasks_.size(); }
+
+private:
+    std::vector<std::function<void()>> tasks_;
+};
+
+} // namespace orvane::sim

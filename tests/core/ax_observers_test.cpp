@@ -1,0 +1,168 @@
+#include "state_fixture.h"
+
+namespace orvane {
+namespace {
+
+using testing::runningApp;
+using Texts = std::vector<std::string>;
+
+class AxObserversTest : public testing::StateTest {
+protected:
+    static constexpr Pid editor = 10;
+
+    void SetUp() override {
+        threeDisplays();
+        desktop.addApplication(runningApp(editor, "Editor", "org.editor"));
+    }
+    void start() {
+        makeState();
+        settle();
+    }
+};
+
+TEST_F(AxObserversTest, ANewWindowPullsTheApplicationsWindowsToTheMainDisplay) {
+    const Window on1 = desktop.addWindow(editor, {{100, 100}, {400, 300}});
+    const Window on2 = desktop.addWindow(editor, {{2000, 100}, {400, 300}});
+    start();
+    desktop.openWindow(editor, {{4600, 100}, {400, 300}});
+    EXPECT_EQ(desktop.frameWrites(on1), 0);
+    EXPECT_EQ(displayOf(on2), 1u);
+    const auto windows = desktop.windows(editor);
+    for (const Window w : *windows)
+        EXPECT_EQ(displayOf(w), 1u);
+}
+
+TEST_F(AxObserversTest, TheMainDisplayIsReadAtTheMomentOfTheMove) {
+    const Window w = desktop.addWindow(editor, {{100, 100}, {400, 300}});
+    start();
+    desktop.setMainDisplay(3);
+    desktop.openWindow(editor, {{4600, 100}, {400, 300}});
+    // Display 1 is no longer the main one, but its screen stays where it was.
+    EXPECT_EQ(displayOf(w), 3u);
+}
+
+TEST_F(AxObserversTest, TheChosenDisplayTakesWindowsByTheirTopLeftCorner) {
+    const Window on1 = desktop.addWindow(editor, {{100, 100}, {400, 300}});
+    // Top-left on display 2, centre on display 3: stays.
+    const Window cornerOn2 = desktop.addWindow(editor, {{4400, 100}, {400, 300}});
+    // Top-left on display 1, centre on display 2: moves, mapped from display 2.
+    const Window cornerOn1 = desktop.addWindow(editor, {{1800, 100}, {400, 300}});
+    start();
+    state->openAppInDisplay.set(2);
+    const auto expected =
+        mapFrameBetweenDisplays(desktop.frame(cornerOn1), desktop.bounds(2), desktop.bounds(2));
+    desktop.openWindow(editor, {{1920 + 100, 100}, {400, 300}});
+
+    EXPECT_EQ(displayOf(on1), 2u);
+    EXPECT_EQ(desktop.frameWrites(cornerOn2), 0);
+    EXPECT_EQ(desktop.frame(cornerOn1), *expected);
+}
+
+TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
+    desktop.addApplication(runningApp(20, "Safari Web Content", "org.web"));
+    desktop.addApplication(runningApp(21, "siri helper", "org.siri"));
+    desktop.addApplication(runningApp(22, "Networking", "org.net"));
+    desktop.addApplication(runningApp(23, "Siri", "org.capital"));
+    desktop.addApplication(runningApp(24, "Orvane", "org.orvane"));
+    desktop.setOwnBundleIdentifier("org.orvane");
+    start();
+    std::vector<Pid> observed;
+    for (const auto& [app, observer] : state->axObservers.get())
+        observed.push_back(app.pid);
+    std::sort(observed.begin(), observed.end());
+    EXPECT_EQ(observed, (std::vector<Pid>{editor, 23}));
+    EXPECT_EQ(logs.texts("App").front(), "AxObservers set for running apps. Currently 2 observers");
+}
+
+TEST_F(AxObserversTest, TwoApplicationsWithoutIdentifiersCountAsOrvaneItself) {
+    desktop.addApplication({.pid = 30, .localizedName = "Anonymous"});
+    start();
+    EXPECT_EQ(state->axObservers.get().size(), 1u);
+    EXPECT_EQ(desktop.observedNotifications(30), std::set<std::string>{});
+}
+
+TEST_F(AxObserversTest, NotificationsAreAddedAwayFromTheMainThreadAfterTheObserverIsStored) {
+    makeState();
+    ASSERT_EQ(state->axObservers.get().size(), 1u);
+    EXPECT_TRUE(desktop.observedNotifications(editor).empty());
+    const Window early = desktop.openWindow(editor, {{2000, 100}, {400, 300}});
+    EXPECT_EQ(desktop.frameWrites(early), 0);
+
+    background.runAll();
+    EXPECT_EQ(desktop.observedNotifications(editor),
+              (std::set<std::string>{"AXWindowCreated", "AXMainWindowChanged", "AXWindowMoved",
+                                     "AXWindowResized", "AXUIElementDestroyed"}));
+}
+
+TEST_F(AxObserversTest, OnlyWindowCreationActs) {
+    const Window w = desktop.addWindow(editor, {{2000, 100}, {400, 300}});
+    start();
+    for (const char* name :
+         {"AXMainWindowChanged", "AXWindowMoved", "AXWindowResized", "AXUIElementDestroyed"})
+        desktop.notifyObservers(editor, name);
+    EXPECT_EQ(desktop.frameWrites(w), 0);
+}
+
+TEST_F(AxObserversTest, AnObserverThatCannotBeCreatedIsLoggedAndSkipped) {
+    desktop.addApplication(runningApp(20, "Locked", "org.locked"));
+    desktop.failObserverCreation(20, -25204);
+    start();
+    EXPECT_EQ(state->axObservers.get().size(), 1u);
+    EXPECT_EQ(appLog(), (Texts{"Error when creating ASObserver for Locked",
+                               "AxObservers set for running apps. Currently 1 observers"}));
+}
+
+TEST_F(AxObserversTest, RemovingAnObserverLogsTheCountLeft) {
+    desktop.addApplication(runningApp(20, "Viewer", "org.viewer"));
+    start();
+    logs.clear();
+    state->removeAxObserver(ActiveApp::fromRunningApp(runningApp(20, "Viewer", "org.viewer")));
+    EXPECT_EQ(appLog(), Texts{"Obserer for Viewer removed. Currently 1 observers"});
+    EXPECT_TRUE(desktop.observedNotifications(20).empty());
+
+    logs.clear();
+    state->removeAxObserver(ActiveApp::fromRunningApp(runningApp(99, "Never", "org.never")));
+    EXPECT_TRUE(logs.records().empty());
+}
+
+// Mend: observing an application twice used to leave the first observer running, so every new
+// window was handled twice.
+TEST_F(AxObserversTest, ObservingAgainReplacesTheOldObserver) {
+    const Window w = desktop.addWindow(editor, {{2000, 100}, {400, 300}});
+    start();
+    state->addAxObserver(ActiveApp::fromRunningApp(*desktop.application(editor)));
+    background.runAll();
+    EXPECT_EQ(state->axObservers.get().size(), 1u);
+    EXPECT_EQ(desktop.liveObserverCount(), 1u);
+    desktop.openWindow(editor, {{2100, 100}, {400, 300}});
+    EXPECT_EQ(desktop.frameWrites(w), 1);
+}
+
+TEST_F(AxObserversTest, ANotificationFromAnEndedProcessUsesTheFallbackRecord) {
+    start();
+    desktop.terminate(editor);
+    desktop.addApplication(runningApp(editor, "Editor", "org.editor"));
+    state->handleAxNotification(4242, "AXWindowCreated");
+    const auto texts = appLog();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "New window created for Unknown App from pid"),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "moveAppWindowsToSpecifiedDisplay getAppWindows failed"),
+              texts.end());
+}
+
+TEST_F(AxObserversTest, AWindowWithoutPositionEndsTheMove) {
+    const Window noPosition = desktop.addWindow(editor, {{2000, 100}, {400, 300}});
+    const Window after = desktop.addWindow(editor, {{2000, 500}, {400, 300}});
+    desktop.setPositionReadable(noPosition, false);
+    start();
+    logs.clear();
+    state->moveAppWindowsToSpecifiedDisplay(editor);
+    EXPECT_EQ(desktop.frameWrites(after), 0);
+    EXPECT_EQ(appLog(), (Texts{"Moving window for app: 10",
+                               "moveAppWindowsToSpecifiedDisplay AXUIElementCopyAttributeValue "
+                               "failed. Value is nil"}));
+}
+
+} // namespace
+} // namespace orvane

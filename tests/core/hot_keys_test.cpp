@@ -1,0 +1,218 @@
+#include "state_fixture.h"
+
+namespace orvane {
+namespace {
+
+using Texts = std::vector<std::string>;
+constexpr std::uint32_t cmd = carbon::cmdKey;
+
+AppShortcutSendable row(std::int64_t id, OrvaneShortcut action, std::uint32_t sig,
+                        std::uint16_t keyCode, bool command, bool shift = false) {
+    return {.persistentIdentifier = {id},
+            .shortcutName = action,
+            .hotkeySignature = "QZ" + std::to_string(id),
+            .sigIG = sig,
+            .useCommand = command,
+            .useShift = shift,
+            .keyCode = keyCode};
+}
+
+class HotKeysTest : public testing::StateTest {
+protected:
+    static constexpr Pid app = 100;
+
+    void SetUp() override {
+        threeDisplays();
+        desktop.addApplication(testing::runningApp(app, "Editor", "org.editor"));
+        desktop.setFrontmost(app);
+        front = desktop.addWindow(app, {{100, 100}, {800, 600}});
+    }
+    void pressAndRelease(std::uint16_t keyCode, std::uint32_t modifiers) {
+        ASSERT_TRUE(hotKeys.press(keyCode, modifiers));
+        ASSERT_TRUE(hotKeys.release(keyCode, modifiers));
+        queue.runUntilIdle();
+    }
+
+    Window front = 0;
+};
+
+TEST_F(HotKeysTest, StoredRowsWithAModifierAndAKeyAreRegisteredAtStart) {
+    storedRows = {
+        row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+        row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 12, false),
+        row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, unassignedKeyCode, true),
+        row(4, OrvaneShortcut::none, 0x515A0004, 5, false, true)};
+    makeState();
+    settle();
+
+    EXPECT_EQ(state->appShortcuts.get().size(), 4u);
+    EXPECT_TRUE(hotKeys.isRegistered(0, cmd));
+    EXPECT_TRUE(hotKeys.isRegistered(5, carbon::shiftKey));
+    EXPECT_EQ(hotKeys.registrationCount(), 2u);
+    EXPECT_EQ(state->shortcutRefs.get().size(), 2u);
+    EXPECT_TRUE(state->shortcutRefs.get().contains({1}));
+    EXPECT_FALSE(state->shortcutRefs.get().contains({2}));
+    EXPECT_FALSE(state->shortcutRefs.get().contains({3}));
+    // The observers of the running applications exist before any shortcut is registered.
+    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
+                               "Hotkey Register Status: 0", "Hotkey Register Status: 0"}));
+}
+
+TEST_F(HotKeysTest, TheActionRunsOnceAfterTheRelease) {
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A6139, 0, true)};
+    makeState();
+    settle();
+    logs.clear();
+
+    ASSERT_TRUE(hotKeys.press(0, cmd));
+    queue.runUntilIdle();
+    EXPECT_EQ(desktop.frameWrites(front), 0);
+    ASSERT_TRUE(hotKeys.release(0, cmd));
+    // The handler only queues the action.
+    EXPECT_EQ(desktop.frameWrites(front), 0);
+    queue.runUntilIdle();
+
+    EXPECT_EQ(desktop.frameWrites(front), 1);
+    EXPECT_EQ(displayOf(front), 2u);
+    EXPECT_EQ(desktop.systemLogLines(),
+              (Texts{"Hot key with ID 0 and signature 1364877625 was triggered!",
+                     "Hot key with ID 0 and signature 1364877625 was triggered!"}));
+    EXPECT_EQ(appLog(), Texts{"Hotkey pressed"});
+}
+
+TEST_F(HotKeysTest, OneReleaseRunsTheActionOnceWhateverTheNumberOfHandlers) {
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
+                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    makeState();
+    settle();
+    EXPECT_EQ(hotKeys.handlerCount(), 3u);
+    pressAndRelease(1, cmd);
+    EXPECT_EQ(desktop.frameWrites(front), 1);
+    EXPECT_EQ(displayOf(front), 3u);
+}
+
+TEST_F(HotKeysTest, RecordingAgainReleasesTheOldCombinationFirst) {
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true)};
+    makeState();
+    settle();
+    logs.clear();
+
+    state->registerShortcut(
+        row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 3, true, true));
+    EXPECT_EQ(logs.texts("ViewModel"), Texts{"Unregister Hotkey"});
+    EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: 0"});
+    EXPECT_FALSE(hotKeys.isRegistered(0, cmd));
+    EXPECT_TRUE(hotKeys.isRegistered(3, cmd | carbon::shiftKey));
+    EXPECT_EQ(hotKeys.handlerCount(), 1u);
+    EXPECT_FALSE(hotKeys.press(0, cmd));
+    pressAndRelease(3, cmd | carbon::shiftKey);
+    EXPECT_EQ(displayOf(front), 2u);
+
+    // The same combination again is released and registered anew.
+    logs.clear();
+    state->registerShortcut(
+        row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 3, true, true));
+    EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: 0"});
+    EXPECT_EQ(hotKeys.registrationCount(), 1u);
+}
+
+TEST_F(HotKeysTest, ClearingSilencesTheRowAndAgainOnlyLogs) {
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true)};
+    makeState();
+    settle();
+    const auto cleared =
+        row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, unassignedKeyCode, false);
+    int refsChanges = 0;
+    auto watch = state->shortcutRefs.observe([&] { ++refsChanges; });
+
+    state->unregisterHotKey(cleared);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+    EXPECT_EQ(hotKeys.handlerCount(), 0u);
+    EXPECT_TRUE(state->shortcutRefs.get().empty());
+    state->unregisterHotKey(cleared);
+    EXPECT_EQ(logs.texts("ViewModel"), (Texts{"Unregister Hotkey", "Unregister Hotkey"}));
+    EXPECT_EQ(refsChanges, 2);
+}
+
+TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
+    hotKeys.holdElsewhere(0, cmd, -9878);
+    hotKeys.holdElsewhere(1, cmd, -10);
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
+                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    makeState();
+    settle();
+    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
+                               "Hotkey Register Status: -9878", "Hotkey Register Status: -10",
+                               "Hotkey Register Status: 0"}));
+    EXPECT_EQ(state->shortcutRefs.get().size(), 3u);
+    EXPECT_FALSE(state->shortcutRefs.get().at({1}).hotKeyRef);
+    pressAndRelease(2, cmd);
+    EXPECT_EQ(displayOf(front), 2u);
+}
+
+TEST_F(HotKeysTest, UnknownSignaturesAndTheNoneActionDoNothing) {
+    storedRows = {row(1, OrvaneShortcut::none, 0x515A0001, 0, true)};
+    makeState();
+    settle();
+    logs.clear();
+    state->handleHotKey(0x515A0001);
+    state->handleHotKey(0x12345678);
+    EXPECT_EQ(desktop.totalFrameWrites(), 0);
+    EXPECT_TRUE(logs.records().empty());
+}
+
+TEST_F(HotKeysTest, AnEventWithoutAnIdentifierIsLoggedAndRefused) {
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true)};
+    makeState();
+    settle();
+    EXPECT_EQ(state->hotKeyEventHandler({kEventHotKeyReleased, std::nullopt}),
+              eventParameterNotFoundErr);
+    queue.runUntilIdle();
+    EXPECT_EQ(desktop.systemLogLines(), Texts{"Hot key with ID 0 and signature 0 was triggered!"});
+    EXPECT_EQ(desktop.totalFrameWrites(), 0);
+}
+
+// Mend: on a first start the load can find the store empty; the shortcut recorded afterwards
+// used to be registered but do nothing until a restart.
+TEST_F(HotKeysTest, AShortcutRecordedAfterAnEmptyLoadFiresAtOnce) {
+    makeState();
+    settle();
+    ASSERT_TRUE(state->appShortcuts.get().empty());
+    state->registerShortcut(
+        row(7, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0007, 9, true));
+    EXPECT_EQ(state->appShortcuts.get().size(), 1u);
+    pressAndRelease(9, cmd);
+    EXPECT_EQ(displayOf(front), 3u);
+}
+
+// Mend: a row recorded while the load was pending kept a second registration that could never
+// be released.
+TEST_F(HotKeysTest, TheLoadKeepsARegistrationMadeWhileItWasPending) {
+    holdLoads = true;
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+                  row(2, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0002, 4, true)};
+    makeState();
+    settle();
+    ASSERT_EQ(heldLoads.size(), 1u);
+
+    // Row 1 is re-recorded and row 3 recorded before the load arrives.
+    state->registerShortcut(row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 3, true));
+    state->registerShortcut(
+        row(3, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0003, 6, true));
+    deliverHeldLoad();
+
+    EXPECT_EQ(hotKeys.registrationCount(), 3u);
+    EXPECT_EQ(hotKeys.handlerCount(), 3u);
+    EXPECT_FALSE(hotKeys.isRegistered(0, cmd));
+    EXPECT_EQ(state->appShortcuts.get().size(), 3u);
+
+    state->unregisterHotKey(row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 3, true));
+    EXPECT_FALSE(hotKeys.isRegistered(3, cmd));
+    pressAndRelease(6, cmd);
+    EXPECT_EQ(displayOf(front), 3u);
+}
+
+} // namespace
+} // namespace orvane
