@@ -1,0 +1,45 @@
+#pragma once
+
+// The execution and settings services of the application, on Qt: the main queue is Qt's event
+// loop, background work goes to Qt's thread pool and user defaults live in QSettings.
+
+#include "platform/background_queue.h"
+#include "platform/main_queue.h"
+#include "platform/user_defaults.h"
+
+#include <QObject>
+#include <QSettings>
+#include <map>
+
+class QTimer;
+
+namespace orvane::app {
+
+class QtMainQueue final : public QObject, public platform::MainQueue {
+public:
+    // Safe from any thread: the task is queued to the thread that owns this object.
+    void post(Task task) override;
+    TaskID postAfter(Clock::duration delay, Task task) override;
+    void cancel(TaskID task) override;
+    Clock::time_point now() const override { return Clock::now(); }
+
+private:
+    std::map<TaskID, QTimer*> timers_;
+    TaskID next_ = 1;
+};
+
+class QtBackgroundQueue final : public platform::BackgroundQueue {
+public:
+    void post(std::function<void()> task) override;
+};
+
+class QtUserDefaults final : public platform::UserDefaults {
+public:
+    std::optional<double> number(std::string_view key) override;
+    void setNumber(std::string_view key, double value) override;
+
+private:
+    QSettings settings_{"Orvane", "Orvane"};
+};
+
+} // namespace orvane::app
