@@ -1,7 +1,7 @@
 #pragma once
 
-// The vocabulary of the shortcut store: the hot-key actions, the value copy of one stored
-// shortcut row, and the identifier that names a row in every context of the store.
+// The vocabulary of the shortcut store: the hot-key actions, the stored records, the value copy
+// of one stored shortcut row, and the identifier that names a row in every context of the store.
 
 #include "keyboard/modifier_transformer.h"
 
@@ -74,6 +74,43 @@ struct AppShortcutSendable {
     constexpr bool holdsShortcut() const {
         return (useCommand || useOption || useControl || useShift) && keyCode != unassignedKeyCode;
     }
+};
+
+// One stored shortcut row as a context of the store holds it. A row read in one context stays in
+// that context's thread; other threads get its value copy. Rows are the same row exactly when their
+// identifiers are equal, whatever their fields say.
+struct AppShortcut {
+    PersistentIdentifier id;
+    OrvaneShortcut shortcutName = OrvaneShortcut::none;
+    std::string hotkeySignature;
+    std::uint32_t sigIG = 0;
+    bool useCommand = false;
+    bool useOption = false;
+    bool useControl = false;
+    bool useShift = false;
+    std::uint16_t keyCode = unassignedKeyCode;
+
+    bool operator==(const AppShortcut& other) const { return id == other.id; }
+
+    AppShortcutSendable sendable() const {
+        return {.persistentIdentifier = id,
+                .shortcutName = shortcutName,
+                .hotkeySignature = hotkeySignature,
+                .sigIG = sigIG,
+                .useCommand = useCommand,
+                .useOption = useOption,
+                .useControl = useControl,
+                .useShift = useShift,
+                .keyCode = keyCode};
+    }
+};
+
+// A record of the store's schema; the application keeps no row of it.
+struct Config {
+    PersistentIdentifier id;
+    std::string name;
+
+    bool operator==(const Config& other) const { return id == other.id; }
 };
 
 } // namespace orvane
