@@ -1,23 +1,11 @@
 #include "store/model_actor_database.h"
 
 #include "platform/platform.h"
-#include "support/four_char_code.h"
 #include "support/log.h"
 
 #include <algorithm>
 
 namespace orvane {
-namespace {
-
-AppShortcut defaultShortcut(OrvaneShortcut action, const std::string& signature) {
-    AppShortcut row;
-    row.shortcutName = action;
-    row.hotkeySignature = signature;
-    row.sigIG = static_cast<std::uint32_t>(fourCharCode(signature));
-    return row;
-}
-
-} // namespace
 
 ModelActorDatabase::ModelActorDatabase(std::shared_ptr<ModelContainer> container,
                                        platform::MainQueue& mainQueue, RandomSource random)
@@ -71,7 +59,7 @@ void ModelActorDatabase::createMissingShortcuts() {
                                             rawValue(action), maxSignatureDraws);
                 continue;
             }
-            context_.insert(defaultShortcut(action, *signature));
+            context_.insert(newAppShortcut(action, *signature));
         } catch (const std::exception& failure) {
             log::databaseLogger().error("Failed to save app shortcut for action %ld: %@",
                                         rawValue(action), failure);

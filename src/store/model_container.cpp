@@ -70,7 +70,7 @@ std::string text(const SQLite::Column& column) {
 
 AppShortcut readAppShortcut(const SQLite::Statement& row) {
     AppShortcut shortcut;
-    shortcut.id = {row.getColumn(0).getInt64()};
+    shortcut.persistentIdentifier = {row.getColumn(0).getInt64()};
     shortcut.shortcutName = *orvaneShortcutFromRaw(wholeNumber(row.getColumn(1), 0, 6));
     shortcut.hotkeySignature = text(row.getColumn(2));
     shortcut.sigIG = static_cast<std::uint32_t>(
@@ -139,7 +139,7 @@ AppShortcut ModelContext::insert(AppShortcut row) {
                  static_cast<std::int64_t>(row.sigIG), row.useCommand, row.useOption,
                  row.useControl, row.useShift, row.keyCode);
     insert.exec();
-    row.id = {database_.getLastInsertRowid()};
+    row.persistentIdentifier = {database_.getLastInsertRowid()};
     return row;
 }
 
@@ -147,7 +147,7 @@ void ModelContext::saveShortcutKeys(const AppShortcut& row) {
     SQLite::Statement update(database_, "UPDATE AppShortcut SET useCommand = ?, useOption = ?, "
                                         "useControl = ?, useShift = ?, keyCode = ? WHERE id = ?");
     SQLite::bind(update, row.useCommand, row.useOption, row.useControl, row.useShift, row.keyCode,
-                 row.id.rowID);
+                 row.persistentIdentifier.rowID);
     update.exec();
 }
 

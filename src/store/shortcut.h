@@ -76,41 +76,30 @@ struct AppShortcutSendable {
     }
 };
 
-// One stored shortcut row as a context of the store holds it. A row read in one context stays in
-// that context's thread; other threads get its value copy. Rows are the same row exactly when their
-// identifiers are equal, whatever their fields say.
-struct AppShortcut {
-    PersistentIdentifier id;
-    OrvaneShortcut shortcutName = OrvaneShortcut::none;
-    std::string hotkeySignature;
-    std::uint32_t sigIG = 0;
-    bool useCommand = false;
-    bool useOption = false;
-    bool useControl = false;
-    bool useShift = false;
-    std::uint16_t keyCode = unassignedKeyCode;
-
-    bool operator==(const AppShortcut& other) const { return id == other.id; }
-
-    AppShortcutSendable sendable() const {
-        return {.persistentIdentifier = id,
-                .shortcutName = shortcutName,
-                .hotkeySignature = hotkeySignature,
-                .sigIG = sigIG,
-                .useCommand = useCommand,
-                .useOption = useOption,
-                .useControl = useControl,
-                .useShift = useShift,
-                .keyCode = keyCode};
+// One stored shortcut row as a context of the store holds it: the fields of its value copy, but
+// one row of one context, used only on that context's thread. Two references are the same row
+// exactly when their identifiers are equal, whatever their fields say.
+struct AppShortcut : AppShortcutSendable {
+    bool operator==(const AppShortcut& other) const {
+        return persistentIdentifier == other.persistentIdentifier;
     }
+
+    // The copy that may cross threads, showing the row as it is now.
+    AppShortcutSendable sendable() const { return *this; }
 };
+
+// A row for the action that is in no store yet: its signature and the signature's code, no
+// modifier, no key.
+AppShortcut newAppShortcut(OrvaneShortcut action, const std::string& hotkeySignature);
 
 // A record of the store's schema; the application keeps no row of it.
 struct Config {
-    PersistentIdentifier id;
+    PersistentIdentifier persistentIdentifier;
     std::string name;
 
-    bool operator==(const Config& other) const { return id == other.id; }
+    bool operator==(const Config& other) const {
+        return persistentIdentifier == other.persistentIdentifier;
+    }
 };
 
 } // namespace orvane

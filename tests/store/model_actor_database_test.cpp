@@ -293,7 +293,7 @@ TEST_F(ModelActorDatabaseTest, AnEditThroughTheMainContextReachesTheNextLoad) {
 
     const auto copies = fetchAll();
     const auto& copy = copyFor(copies, row.shortcutName);
-    EXPECT_EQ(copy.persistentIdentifier, row.id);
+    EXPECT_EQ(copy.persistentIdentifier, row.persistentIdentifier);
     EXPECT_EQ(copy.hotkeySignature, row.hotkeySignature);
     EXPECT_EQ(copy.modifierFlags(), cocoa::control);
     EXPECT_EQ(copy.keyCode, 8);
@@ -305,7 +305,7 @@ TEST_F(ModelActorDatabaseTest, TheMainContextSavesWhileTheWorkerSeeds) {
     bool seeded = false;
     actor->ensureDefaultShortcuts([&] { seeded = true; });
     AppShortcut row;
-    row.id = {first};
+    row.persistentIdentifier = {first};
     row.useShift = true;
     for (std::uint16_t key = 0; key < 50; ++key) {
         row.keyCode = key;

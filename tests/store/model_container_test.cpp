@@ -52,10 +52,10 @@ TEST_F(ModelContainerTest, CreatesTheFolderAndTablesAPersonCanReadWithTheShell) 
 TEST_F(ModelContainerTest, ReopeningKeepsTheStoredRows) {
     const auto row = openStore(folder.storeFile())
                          ->mainContext()
-                         .insert({{}, OrvaneShortcut::moveWindowToNextDisplay, "QZab", 0x515A6162});
+                         .insert(newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"));
     const auto rows = openStore(folder.storeFile())->mainContext().fetchAppShortcuts();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].id, row.id);
+    EXPECT_EQ(rows[0].persistentIdentifier, row.persistentIdentifier);
     EXPECT_EQ(rows[0].hotkeySignature, "QZab");
 }
 
@@ -102,18 +102,18 @@ TEST_F(ModelContainerTest, RefusesAStoreWhoseTableLacksAColumnAndLeavesItAsItWas
 TEST_F(ModelContainerTest, ARowKeepsItsIdentifierInEveryContext) {
     auto container = openStore(folder.storeFile());
     const auto inserted = container->mainContext().insert(
-        {{}, OrvaneShortcut::moveAppWindowsToNextDisplay, "QZab", 0x515A6162});
+        newAppShortcut(OrvaneShortcut::moveAppWindowsToNextDisplay, "QZab"));
     ModelContext otherContext(folder.storeFile());
     const auto fetched = otherContext.fetchAppShortcuts();
     ASSERT_EQ(fetched.size(), 1u);
     EXPECT_EQ(fetched[0], inserted);
-    EXPECT_EQ(fetched[0].sendable().persistentIdentifier, inserted.id);
+    EXPECT_EQ(fetched[0].sendable().persistentIdentifier, inserted.persistentIdentifier);
 }
 
 TEST_F(ModelContainerTest, SavedKeysReachOtherContextsAndLeaveTheRestOfTheRow) {
     auto container = openStore(folder.storeFile());
     auto row = container->mainContext().insert(
-        {{}, OrvaneShortcut::moveWindowToPreviousDisplay, "QZab", 0x515A6162});
+        newAppShortcut(OrvaneShortcut::moveWindowToPreviousDisplay, "QZab"));
     const auto before = row.sendable();
     row.useCommand = true;
     row.useShift = true;
@@ -135,8 +135,8 @@ TEST_F(ModelContainerTest, SavedKeysReachOtherContextsAndLeaveTheRestOfTheRow) {
 TEST_F(ModelContainerTest, AnEditSurvivesTheProcessEndingRightAfterIt) {
     const auto id = openStore(folder.storeFile())
                         ->mainContext()
-                        .insert({{}, OrvaneShortcut::moveWindowToNextDisplay, "QZab", 0x515A6162})
-                        .id;
+                        .insert(newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"))
+                        .persistentIdentifier;
     EXPECT_EXIT(
         {
             auto container = openStore(folder.storeFile());
@@ -150,7 +150,7 @@ TEST_F(ModelContainerTest, AnEditSurvivesTheProcessEndingRightAfterIt) {
 
     const auto rows = openStore(folder.storeFile())->mainContext().fetchAppShortcuts();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].id, id);
+    EXPECT_EQ(rows[0].persistentIdentifier, id);
     EXPECT_TRUE(rows[0].useOption);
     EXPECT_EQ(rows[0].keyCode, 12);
 }

@@ -56,24 +56,36 @@ TEST(AppShortcutSendable, HoldsAShortcutOnlyWithAModifierAndAKey) {
     EXPECT_TRUE(assigned.holdsShortcut());
 }
 
+TEST(AppShortcut, ANewRowHasItsSignaturesCodeAndNoShortcut) {
+    const auto row = newAppShortcut(OrvaneShortcut::moveRecentAppsToNextDisplay, "QZab");
+    EXPECT_EQ(row.shortcutName, OrvaneShortcut::moveRecentAppsToNextDisplay);
+    EXPECT_EQ(row.hotkeySignature, "QZab");
+    EXPECT_EQ(row.sigIG, 0x515A6162u);
+    EXPECT_EQ(row.modifierFlags(), 0u);
+    EXPECT_EQ(row.keyCode, unassignedKeyCode);
+    EXPECT_FALSE(row.holdsShortcut());
+}
+
 TEST(AppShortcut, RowsAreTheSameRowExactlyWhenTheirIdentifiersAgree) {
-    const AppShortcut row{{3}, OrvaneShortcut::moveAppWindowsToNextDisplay, "QZab", 0x515A6162};
+    auto row = newAppShortcut(OrvaneShortcut::moveAppWindowsToNextDisplay, "QZab");
+    row.persistentIdentifier = {3};
     AppShortcut sameRowEdited = row;
     sameRowEdited.useCommand = true;
     sameRowEdited.keyCode = 40;
     AppShortcut otherRowAlike = row;
-    otherRowAlike.id = {4};
+    otherRowAlike.persistentIdentifier = {4};
 
     EXPECT_EQ(row, sameRowEdited);
     EXPECT_NE(row, otherRowAlike);
 }
 
 TEST(AppShortcut, ItsCopyCarriesEveryFieldAndTheIdentifier) {
-    const AppShortcut row{{9},    OrvaneShortcut::moveRecentAppsToPreviousDisplay,
-                          "QZx7", 0x515A7837,
-                          true,   false,
-                          true,   false,
-                          12};
+    auto row = newAppShortcut(OrvaneShortcut::moveRecentAppsToPreviousDisplay, "QZx7");
+    row.persistentIdentifier = {9};
+    row.useCommand = true;
+    row.useControl = true;
+    row.keyCode = 12;
+
     const AppShortcutSendable copy = row.sendable();
     EXPECT_EQ(copy.persistentIdentifier, PersistentIdentifier{9});
     EXPECT_EQ(copy.shortcutName, OrvaneShortcut::moveRecentAppsToPreviousDisplay);
