@@ -1,7 +1,7 @@
 #pragma once
 
-// The vocabulary of the shortcut store: the hot-key actions, the value copy of one stored
-// shortcut row, and the identifier that names a row in every context of the store.
+// The vocabulary of the shortcut store: the hot-key actions, the stored records, the value copy
+// of one stored shortcut row, and the identifier that names a row in every context of the store.
 
 #include "keyboard/modifier_transformer.h"
 
@@ -73,6 +73,32 @@ struct AppShortcutSendable {
     // At least one modifier and a key.
     constexpr bool holdsShortcut() const {
         return (useCommand || useOption || useControl || useShift) && keyCode != unassignedKeyCode;
+    }
+};
+
+// One stored shortcut row as a context of the store holds it: the fields of its value copy, but
+// one row of one context, used only on that context's thread. Two references are the same row
+// exactly when their identifiers are equal, whatever their fields say.
+struct AppShortcut : AppShortcutSendable {
+    bool operator==(const AppShortcut& other) const {
+        return persistentIdentifier == other.persistentIdentifier;
+    }
+
+    // The copy that may cross threads, showing the row as it is now.
+    AppShortcutSendable sendable() const { return *this; }
+};
+
+// A row for the action that is in no store yet: its signature and the signature's code, no
+// modifier, no key.
+AppShortcut newAppShortcut(OrvaneShortcut action, const std::string& hotkeySignature);
+
+// A record of the store's schema; the application keeps no row of it.
+struct Config {
+    PersistentIdentifier persistentIdentifier;
+    std::string name;
+
+    bool operator==(const Config& other) const {
+        return persistentIdentifier == other.persistentIdentifier;
     }
 };
 

@@ -1,0 +1,193 @@
+#include "store/model_container.h"
+
+#include "store/store_location.h"
+#include "support/log.h"
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <SQLiteCpp/VariadicBind.h>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace orvane {
+namespace {
+
+// Two contexts (the main thread's and the store worker's) may write at once; the later one waits
+// for the earlier one's commit instead of failing.
+constexpr int busyTimeoutMilliseconds = 5000;
+
+// Plain tables and columns named after the records, so that the sqlite3 shell reads them as is.
+constexpr const char* createTables = R"(
+CREATE TABLE IF NOT EXISTS Config (id INTEGER PRIMARY KEY, name TEXT);
+CREATE TABLE IF NOT EXISTS AppShortcut (
+    id INTEGER PRIMARY KEY,
+    shortcutName INTEGER,
+    hotkeySignature TEXT,
+    sigIG INTEGER,
+    useCommand INTEGER,
+    useOption INTEGER,
+    useControl INTEGER,
+    useShift INTEGER,
+    keyCode INTEGER
+);
+)";
+
+constexpr const char* selectAppShortcuts =
+    "SELECT id, shortcutName, hotkeySignature, sigIG, useCommand, useOption, useControl, "
+    "useShift, keyCode FROM AppShortcut";
+constexpr const char* selectConfigs = "SELECT id, name FROM Config";
+
+struct UnreadableField {
+    std::string reason;
+};
+
+std::string shownValue(const SQLite::Column& column) {
+    return column.isNull() ? "NULL" : "'" + column.getString() + "'";
+}
+
+std::int64_t wholeNumber(const SQLite::Column& column, std::int64_t lowest, std::int64_t highest) {
+    const std::int64_t value = column.getInt64();
+    if (column.getType() != SQLite::INTEGER || value < lowest || value > highest)
+        throw UnreadableField{std::string(column.getName()) + " holds " + shownValue(column) +
+                              ", not a whole number from " + std::to_string(lowest) + " to " +
+                              std::to_string(highest)};
+    return value;
+}
+
+bool flag(const SQLite::Column& column) {
+    return wholeNumber(column, 0, 1) == 1;
+}
+
+std::string text(const SQLite::Column& column) {
+    if (column.getType() != SQLite::TEXT)
+        throw UnreadableField{std::string(column.getName()) + " holds " + shownValue(column) +
+                              ", not text"};
+    return column.getString();
+}
+
+AppShortcut readAppShortcut(const SQLite::Statement& row) {
+    AppShortcut shortcut;
+    shortcut.persistentIdentifier = {row.getColumn(0).getInt64()};
+    shortcut.shortcutName = *orvaneShortcutFromRaw(wholeNumber(row.getColumn(1), 0, 6));
+    shortcut.hotkeySignature = text(row.getColumn(2));
+    shortcut.sigIG = static_cast<std::uint32_t>(
+        wholeNumber(row.getColumn(3), 0, std::numeric_limits<std::uint32_t>::max()));
+    shortcut.useCommand = flag(row.getColumn(4));
+    shortcut.useOption = flag(row.getColumn(5));
+    shortcut.useControl = flag(row.getColumn(6));
+    shortcut.useShift = flag(row.getColumn(7));
+    shortcut.keyCode = static_cast<std::uint16_t>(
+        wholeNumber(row.getColumn(8), 0, std::numeric_limits<std::uint16_t>::max()));
+    return shortcut;
+}
+
+StoreOpenError openError(const std::filesystem::path& file, const std::string& reason) {
+    return {file.string() + ": " + reason};
+}
+
+// Builds the schema on a connection of its own. Everything that could refuse the file runs before
+// the first write, and the tables are made in one transaction, so a refused file keeps its bytes.
+void prepareStore(const std::filesystem::path& file) {
+    SQLite::Database database(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                              busyTimeoutMilliseconds);
+    database.exec("SELECT count(*) FROM sqlite_master");
+    SQLite::Transaction transaction(database);
+    database.exec(createTables);
+    // Compiling the queries checks that every column they name exists.
+    SQLite::Statement shortcutColumns(database, selectAppShortcuts);
+    SQLite::Statement configColumns(database, selectConfigs);
+    transaction.commit();
+    database.exec("PRAGMA journal_mode=WAL");
+}
+
+} // namespace
+
+ModelContext::ModelContext(const std::filesystem::path& file)
+    : database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds) {}
+
+std::vector<AppShortcut> ModelContext::fetchAppShortcuts() {
+    SQLite::Statement query(database_, selectAppShortcuts);
+    std::vector<AppShortcut> rows;
+    while (query.executeStep()) {
+        try {
+            rows.push_back(readAppShortcut(query));
+        } catch (const UnreadableField& unreadable) {
+            log::databaseLogger().error("Skipped stored app shortcut %ld: %s",
+                                        query.getColumn(0).getInt64(), unreadable.reason);
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> ModelContext::fetchHotkeySignatures() {
+    SQLite::Statement query(database_, "SELECT hotkeySignature FROM AppShortcut");
+    std::vector<std::string> signatures;
+    while (query.executeStep())
+        if (!query.getColumn(0).isNull())
+            signatures.push_back(query.getColumn(0).getString());
+    return signatures;
+}
+
+AppShortcut ModelContext::insert(AppShortcut row) {
+    SQLite::Statement insert(database_, "INSERT INTO AppShortcut (shortcutName, hotkeySignature, "
+                                        "sigIG, useCommand, useOption, useControl, useShift, "
+                                        "keyCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::bind(insert, rawValue(row.shortcutName), row.hotkeySignature,
+                 static_cast<std::int64_t>(row.sigIG), row.useCommand, row.useOption,
+                 row.useControl, row.useShift, row.keyCode);
+    insert.exec();
+    row.persistentIdentifier = {database_.getLastInsertRowid()};
+    return row;
+}
+
+void ModelContext::saveShortcutKeys(const AppShortcut& row) {
+    SQLite::Statement update(database_, "UPDATE AppShortcut SET useCommand = ?, useOption = ?, "
+                                        "useControl = ?, useShift = ?, keyCode = ? WHERE id = ?");
+    SQLite::bind(update, row.useCommand, row.useOption, row.useControl, row.useShift, row.keyCode,
+                 row.persistentIdentifier.rowID);
+    update.exec();
+}
+
+ModelContainer::ModelContainer(const std::filesystem::path& file)
+    : file_(file), mainContext_(file) {}
+
+std::variant<std::shared_ptr<ModelContainer>, StoreOpenError>
+ModelContainer::open(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error)
+        return openError(file, "cannot create the folder " + file.parent_path().string() + ": " +
+                                   error.message());
+    try {
+        prepareStore(file);
+        return std::shared_ptr<ModelContainer>(new ModelContainer(file));
+    } catch (const SQLite::Exception& failure) {
+        return openError(file, failure.what());
+    }
+}
+
+std::shared_ptr<ModelContainer> sharedModelContainer() {
+    static const std::shared_ptr<ModelContainer> container = [] {
+        const auto folder = applicationSupportDirectory();
+        if (!folder)
+            stopForUnopenableStore({"no application-support folder: neither $XDG_DATA_HOME nor "
+                                    "$HOME is an absolute path"});
+        auto opened = ModelContainer::open(*folder / storeRelativePath);
+        if (auto* failure = std::get_if<StoreOpenError>(&opened))
+            stopForUnopenableStore(*failure);
+        return std::get<std::shared_ptr<ModelContainer>>(opened);
+    }();
+    return container;
+}
+
+void stopForUnopenableStore(const StoreOpenError& error) {
+    std::fprintf(stderr, "Could not create ModelContainer: %s\n", error.description.c_str());
+    std::fflush(stderr);
+    // Other threads may still run; static destructors must not pull the ground from under them.
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace orvane

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/shortcut.h"
+
+#include <SQLiteCpp/Database.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+// One connection to the store file, for one thread at a time. Every write is committed before it
+// returns, so nothing is lost when the process ends right after it. Failures throw
+// SQLite::Exception.
+class ModelContext {
+public:
+    explicit ModelContext(const std::filesystem::path& file);
+
+    // Every readable row, in the store's order. A row whose fields cannot be read (an action
+    // outside 0 to 6, a key code that is not a number; rows edited by hand) is left out with one
+    // log line, so that the other rows still load.
+    std::vector<AppShortcut> fetchAppShortcuts();
+    // The signature of every row that has one, readable or not, in the store's order.
+    std::vector<std::string> fetchHotkeySignatures();
+    // Stores a new row and returns it with its identifier.
+    AppShortcut insert(AppShortcut row);
+    // Stores the row's modifiers and key code, the only fields that change after creation.
+    void saveShortcutKeys(const AppShortcut& row);
+
+private:
+    SQLite::Database database_;
+};
+
+// Why the store could not be opened; the description names the file.
+struct StoreOpenError {
+    std::string description;
+};
+
+// The store file with its schema, and the context of the main thread, through which the Settings
+// window reads and edits rows. Other threads make contexts of their own over file().
+class ModelContainer {
+public:
+    // Opens the store, creating the file, its folder and its tables when missing. A file that is no
+    // store of these records (damaged, or with other columns) is refused and left as it is.
+    static std::variant<std::shared_ptr<ModelContainer>, StoreOpenError>
+    open(const std::filesystem::path& file);
+
+    const std::filesystem::path& file() const { return file_; }
+    ModelContext& mainContext() { return mainContext_; }
+
+private:
+    explicit ModelContainer(const std::filesystem::path& file);
+
+    std::filesystem::path file_;
+    ModelContext mainContext_;
+};
+
+// The process's container over "Orvane/db.sqlite" under the application-support folder, opened on
+// first use from whichever thread comes first. The process stops when it cannot be opened.
+std::shared_ptr<ModelContainer> sharedModelContainer();
+
+// Ends the process with "Could not create ModelContainer: " and the error on standard error.
+[[noreturn]] void stopForUnopenableStore(const StoreOpenError& error);
+
+} // namespace orvane

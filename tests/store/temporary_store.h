@@ -1,0 +1,67 @@
+#pragma once
+
+#include "store/model_container.h"
+
+#include <SQLiteCpp/Database.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace orvane::testing {
+
+// A fresh folder under the temporary folder, removed with its content at the end of the test.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-store-XXXXXX");
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Where the application keeps its store when this folder is its application-support folder.
+    std::filesystem::path storeFile() const { return path_ / "Orvane" / "db.sqlite"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The container over the file; the test fails at once when it cannot be opened.
+inline std::shared_ptr<ModelContainer> openStore(const std::filesystem::path& file) {
+    auto opened = ModelContainer::open(file);
+    if (auto* failure = std::get_if<StoreOpenError>(&opened))
+        throw std::runtime_error(failure->description);
+    return std::get<std::shared_ptr<ModelContainer>>(opened);
+}
+
+// What a person with the sqlite3 shell would do to the file.
+inline SQLite::Database openByHand(const std::filesystem::path& file) {
+    return SQLite::Database(file, SQLite::OPEN_READWRITE, 5000);
+}
+
+// A row as a person would add it with the sqlite3 shell; returns its identifier.
+inline std::int64_t insertByHand(SQLite::Database& database, const std::string& values) {
+    database.exec("INSERT INTO AppShortcut (shortcutName, hotkeySignature, sigIG, useCommand, "
+                  "useOption, useControl, useShift, keyCode) VALUES (" +
+                  values + ")");
+    return database.getLastInsertRowid();
+}
+
+} // namespace orvane::testing
