@@ -1,6 +1,7 @@
 #include "core/orvane_state.h"
 
 #include "core/window_helpers.h"
+#include "store/model_actor_database.h"
 
 #include <cmath>
 
@@ -24,6 +25,12 @@ std::shared_ptr<OrvaneState> OrvaneState::create(ShortcutLoader loadShortcuts) {
     std::shared_ptr<OrvaneState> state(new OrvaneState(std::move(loadShortcuts)));
     state->runCreationSequence();
     return state;
+}
+
+OrvaneState& OrvaneState::shared() {
+    static const std::shared_ptr<OrvaneState> instance = create(
+        [](auto onMain) { ModelActorDatabase::shared().fetchAllShortcuts(std::move(onMain)); });
+    return *instance;
 }
 
 OrvaneState::OrvaneState(ShortcutLoader loadShortcuts) : loadShortcuts_(std::move(loadShortcuts)) {

@@ -51,6 +51,9 @@ public:
     // Makes a state object and runs its creation sequence; the loading task and the
     // notification loops are queued on the main queue and run after this returns.
     static std::shared_ptr<OrvaneState> create(ShortcutLoader loadShortcuts);
+    // The process's state object over the shared store, created on first use (on the main
+    // thread, with the desktop installed) and kept until the process ends.
+    static OrvaneState& shared();
 
     OrvaneState(const OrvaneState&) = delete;
     OrvaneState& operator=(const OrvaneState&) = delete;

@@ -1,6 +1,5 @@
 #include "log_capture.h"
-#include "platform/sim/desktop.h"
-#include "platform/sim/manual_queue.h"
+#include "platform/sim/sim_platform.h"
 #include "scripted_random.h"
 #include "store/model_actor_database.h"
 #include "support/four_char_code.h"
@@ -330,10 +329,9 @@ TEST_F(ModelActorDatabaseTest, WorkAskedForBeforeTheActorGoesIsStillDone) {
 // seeds and loads. The exit status tells the parent which check failed.
 [[noreturn]] void askForTheSharedInstanceFromTwoThreads(const std::filesystem::path& dataHome) {
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    sim::Desktop desktop;
-    sim::ManualQueue queue;
-    platform::Platform platform{desktop, desktop, desktop, queue, desktop};
-    platform::install(&platform);
+    sim::SimPlatform sim;
+    sim::ManualQueue& queue = sim.queue;
+    platform::install(&sim.platform);
 
     ModelActorDatabase* seen[2] = {};
     std::thread one([&] { seen[0] = &ModelActorDatabase::shared(); });

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/sim/desktop.h"
+#include "platform/sim/hot_keys.h"
+#include "platform/sim/manual_queue.h"
+#include "platform/sim/services.h"
+
+namespace orvane::sim {
+
+// Every in-memory service, wired into one platform to install.
+struct SimPlatform {
+    Desktop desktop;
+    ManualQueue queue;
+    HotKeys hotKeys;
+    Notifications notifications;
+    UserDefaults userDefaults;
+    ManualBackgroundQueue background;
+    platform::Platform platform{desktop, desktop,       desktop,      queue,     desktop,
+                                hotKeys, notifications, userDefaults, background};
+};
+
+} // namespace orvane::sim
