@@ -2,6 +2,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/displays.h"
+#include "platform/input_sources.h"
 #include "platform/main_queue.h"
 #include "platform/system_log.h"
 #include "platform/workspace.h"
@@ -16,6 +17,8 @@ struct Platform {
     Workspace& workspace;
     MainQueue& mainQueue;
     SystemLog& systemLog;
+    // The keyboard facade's input sources; without them it reads the default XKB layout names.
+    InputSources* inputSources = nullptr;
 };
 
 void install(Platform* platform);
