@@ -13,8 +13,9 @@ bool isLowerCase(const std::string& character) {
 }
 
 platform::InputSources& processInputSources() {
-    if (platform::InputSources* installed = platform::current().inputSources)
-        return *installed;
+    const platform::Platform* desktop = platform::tryCurrent();
+    if (desktop && desktop->inputSources)
+        return *desktop->inputSources;
     static XkbInputSources defaultLayouts{XkbRuleNames{}};
     return defaultLayouts;
 }

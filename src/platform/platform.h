@@ -23,5 +23,7 @@ struct Platform {
 
 void install(Platform* platform);
 Platform& current();
+// The installed back end, or null while none is.
+Platform* tryCurrent();
 
 } // namespace orvane::platform
