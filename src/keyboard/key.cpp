@@ -2,6 +2,7 @@
 
 #include "keyboard/unicode_text.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -127,42 +128,13 @@ struct CharacterForm {
     Key key;
 };
 
-// Texts of keys without a twin; the special keys' display strings are among them.
+// Texts of keys without a twin, besides the special keys' display strings.
 constexpr CharacterForm characterForms[] = {
-    {"[", Key::leftBracket},
-    {"]", Key::rightBracket},
-    {"'", Key::quote},
-    {";", Key::semicolon},
-    {"\\", Key::backslash},
-    {"`", Key::grave},
-    {"*", Key::keypadMultiply},
-    {"+", Key::keypadPlus},
-    {"\u2327", Key::keypadClear},
-    {"\u2305", Key::keypadEnter},
-    {"\r", Key::returnKey},
-    {"\n", Key::returnKey},
-    {"\t", Key::tab},
-    {" ", Key::space},
-    {"\u232B", Key::delete_},
-    {"\u238B", Key::escape},
-    {"?\u20DD", Key::help},
-    {"\u2196", Key::home},
-    {"\u21DE", Key::pageUp},
-    {"\u2326", Key::forwardDelete},
-    {"\u2198", Key::end},
-    {"\u21DF", Key::pageDown},
-    {"\u2190", Key::leftArrow},
-    {"\u2192", Key::rightArrow},
-    {"\u2193", Key::downArrow},
-    {"\u2191", Key::upArrow},
-    {"\u00A5", Key::yen},
-    {"_", Key::underscore},
-    {"\u82F1\u6570", Key::eisu},
-    {"\u304B\u306A", Key::kana},
-    {"@", Key::atSign},
-    {"^", Key::caret},
-    {":", Key::colon},
-    {"\u00A7", Key::section},
+    {"[", Key::leftBracket},    {"]", Key::rightBracket}, {"'", Key::quote},
+    {";", Key::semicolon},      {"\\", Key::backslash},   {"`", Key::grave},
+    {"*", Key::keypadMultiply}, {"+", Key::keypadPlus},   {"\n", Key::returnKey},
+    {"\u00A5", Key::yen},       {"_", Key::underscore},   {"@", Key::atSign},
+    {"^", Key::caret},          {":", Key::colon},        {"\u00A7", Key::section},
 };
 
 bool inRange(Key key, Key first, Key last) {
@@ -235,6 +207,12 @@ RuleTable makeRules() {
     }
     for (const auto& form : characterForms)
         rules[std::string(form.character)].push_back({form.key});
+    // A function key's display string is its word form, already taken.
+    for (const auto& row : specialKeyRows) {
+        auto& forDisplay = rules[unicode::lowercased(row.display)];
+        if (std::ranges::find(forDisplay, row.key, &Rule::key) == forDisplay.end())
+            forDisplay.push_back({row.key});
+    }
     return rules;
 }
 

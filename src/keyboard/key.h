@@ -4,8 +4,8 @@
 // rule that recognises a key from the text a layout produces, and the keys whose text is fixed.
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace orvane {

@@ -30,7 +30,8 @@ using KeyCodeMap = std::map<Key, std::uint16_t>;
 
 // Follows the user's input sources: the selected keyboard layout, the enabled sources and the
 // key-code map of each source with layout data. Lives on the main thread, where the input-source
-// service also tells it of changes; only the selected source may be read from elsewhere.
+// service also tells it of changes; currentKeyboardLayoutInputSource alone may be called from
+// any thread.
 class KeyboardLayout final : private platform::InputSourceObserver {
 public:
     // Reads the current sources, maps the enabled ones and starts following changes.
