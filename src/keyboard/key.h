@@ -3,8 +3,8 @@
 // Keys named by what they are rather than by the key code a particular layout gives them, the
 // rule that recognises a key from the text a layout produces, and the keys whose text is fixed.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
