@@ -12,6 +12,10 @@ void install(Platform* platform) {
     installed = platform;
 }
 
+Platform* tryCurrent() {
+    return installed;
+}
+
 Platform& current() {
     if (!installed) {
         std::fputs("orvane: no desktop back end installed\n", stderr);

@@ -4,6 +4,7 @@
 #include "platform/background_queue.h"
 #include "platform/displays.h"
 #include "platform/hot_keys.h"
+#include "platform/input_sources.h"
 #include "platform/main_queue.h"
 #include "platform/notifications.h"
 #include "platform/system_log.h"
@@ -24,9 +25,13 @@ struct Platform {
     Notifications& notifications;
     UserDefaults& userDefaults;
     BackgroundQueue& backgroundQueue;
+    // The keyboard facade's input sources; without them it reads the default XKB layout names.
+    InputSources* inputSources = nullptr;
 };
 
 void install(Platform* platform);
 Platform& current();
+// The installed back end, or null while none is.
+Platform* tryCurrent();
 
 } // namespace orvane::platform

@@ -1,0 +1,43 @@
+#include "keyboard/keyboard.h"
+
+#include "keyboard/unicode_text.h"
+#include "keyboard/xkb_input_sources.h"
+#include "platform/platform.h"
+
+namespace orvane {
+namespace {
+
+bool isLowerCase(const std::string& character) {
+    return unicode::uppercased(character) != character &&
+           unicode::lowercased(character) == character;
+}
+
+platform::InputSources& processInputSources() {
+    const platform::Platform* desktop = platform::tryCurrent();
+    if (desktop && desktop->inputSources)
+        return *desktop->inputSources;
+    static XkbInputSources defaultLayouts{XkbRuleNames{}};
+    return defaultLayouts;
+}
+
+} // namespace
+
+OKeyboard::OKeyboard(platform::InputSources& inputSources, NotificationCenter& notificationCenter)
+    : layout_(inputSources, notificationCenter) {}
+
+OKeyboard& OKeyboard::shared() {
+    static OKeyboard keyboard(processInputSources(), NotificationCenter::defaultCenter());
+    return keyboard;
+}
+
+std::optional<std::string> OKeyboard::character(std::uint16_t keyCode,
+                                                CocoaModifierFlags flags) const {
+    auto text = layout_.currentCharacter(keyCode, modifierTransformar_.carbonFlags(flags));
+    if (!text)
+        return std::nullopt;
+    if (unicode::isSingleCharacter(*text) && isLowerCase(*text))
+        return unicode::uppercased(*text);
+    return text;
+}
+
+} // namespace orvane

@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the keys of the virtual key codes sit on a PC keyboard. One table serves the layout's
+// translation and the X11 hot keys, so a shortcut shows the text of the key it grabs.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <xkbcommon/xkbcommon.h>
+
+namespace orvane {
+
+// The XKB name of the key at the virtual key code's position ("AC01" for the A key), or nothing
+// for a code no PC key answers to (out-of-range codes included).
+std::optional<std::string_view> xkbKeyNameForVirtualKey(std::uint16_t keyCode);
+
+// The X key code of that key under the evdev key codes (the Linux input code plus 8), which
+// Xvfb and Xorg with libinput or evdev use.
+std::optional<xkb_keycode_t> xKeyCodeForVirtualKey(std::uint16_t keyCode);
+
+// The key code of that key in the given keymap, found by its name, so it holds whichever set of
+// key codes the keymap was built with (Xorg's older drivers number keys differently).
+std::optional<xkb_keycode_t> xKeyCodeForVirtualKey(std::uint16_t keyCode, xkb_keymap* keymap);
+
+} // namespace orvane

@@ -1,0 +1,92 @@
+#include "keyboard/keyboard.h"
+#include "platform/sim/input_sources.h"
+#include "platform/sim/sim_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+platform::InputSourceProperties enabledSource(std::string id) {
+    platform::InputSourceProperties properties;
+    properties.id = std::move(id);
+    properties.isEnabled = true;
+    return properties;
+}
+
+class OKeyboardTest : public ::testing::Test {
+protected:
+    OKeyboardTest() {
+        sim::KeyLayout layout;
+        layout.keys = {{0, "a"},       {1, "\u00DF"}, {2, "\u00E9"},  {3, "e\u0301"},
+                       {4, "1"},       {5, "-"},      {6, "\u00C4"},  {7, "ab"},
+                       {8, ""},        {9, "\u01C5"}, {11, "\u03C3"}, {12, "\uFB01"},
+                       {13, "\u0149"}, {14, "\u0434"}};
+        layout.modified = {{{0, platform::optionKeyState}, "\u00E5"},
+                           {{0, platform::shiftKeyState}, "A"}};
+        sources.addSource(enabledSource("test"), layout);
+        keyboard = std::make_unique<OKeyboard>(sources, center);
+    }
+
+    sim::InputSources sources;
+    NotificationCenter center;
+    std::unique_ptr<OKeyboard> keyboard;
+};
+
+TEST_F(OKeyboardTest, ALowerCaseCharacterShowsAsItsFullCapital) {
+    struct Case {
+        std::uint16_t keyCode;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {0, "A"},
+        {1, "SS"},      // the sharp s has no single capital
+        {2, "\u00C9"},  // é
+        {3, "E\u0301"}, // e with a combining accent is still one character
+        {4, "1"},       // digits and punctuation pass unchanged
+        {5, "-"},
+        {6, "\u00C4"},   // already a capital
+        {7, "ab"},       // more than one character
+        {8, ""},         // a key that types nothing
+        {9, "\u01C5"},   // a title-case letter is not lower case
+        {11, "\u03A3"},  // σ
+        {12, "FI"},      // the fi ligature
+        {13, "\u02BCN"}, // ŉ
+        {14, "\u0414"},  // д
+        {36, "\r"},      // special keys keep their fixed text
+        {53, "\u238B"},
+        {122, "F1"},
+        {127, std::nullopt},  // a code the layout cannot translate
+        {1000, std::nullopt}, // no key
+        {65535, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keyboard->character(c.keyCode, 0), c.expected) << c.keyCode;
+}
+
+TEST_F(OKeyboardTest, ModifiersChangeTheTextOnlyThroughShiftAndOption) {
+    EXPECT_EQ(keyboard->character(0, cocoa::shift), "A");
+    EXPECT_EQ(keyboard->character(0, cocoa::option), "\u00C5");
+    EXPECT_EQ(keyboard->character(0, cocoa::command), keyboard->character(0, 0));
+    EXPECT_EQ(keyboard->character(0, cocoa::control | cocoa::capsLock), "A");
+    EXPECT_EQ(keyboard->character(122, cocoa::shift | cocoa::option), "F1");
+}
+
+TEST(OKeyboardShared, IsOneInstanceOverTheInstalledInputSources) {
+    // Static, so that the sources outlive the shared keyboard that observes them.
+    static sim::InputSources sources;
+    sim::KeyLayout azerty;
+    azerty.keys = {{0, "q"}};
+    sources.addSource(enabledSource("fr"), azerty);
+    sim::SimPlatform sim;
+    sim.platform.inputSources = &sources;
+    platform::install(&sim.platform);
+
+    OKeyboard& keyboard = OKeyboard::shared();
+    EXPECT_EQ(&keyboard, &OKeyboard::shared());
+    EXPECT_EQ(keyboard.character(0, 0), "Q");
+    platform::install(nullptr);
+}
+
+} // namespace
+} // namespace orvane
