@@ -1,0 +1,95 @@
+#pragma once
+
+// The real desktop: one XCB connection to the X server, with RandR for the displays, EWMH for
+// the managed windows and the active window, and the X-Resource extension for the processes
+// behind them. Every request is made here; the core only sees the platform seam.
+//
+// Requests of one call are sent together and their replies read afterwards, so that a call
+// costs one or two round trips whatever the number of windows involved. Main thread only.
+
+#include "platform/platform.h"
+#include "platform/x11/applications.h"
+#include "platform/x11/display_layout.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <xcb/xcb.h>
+
+namespace orvane::x11 {
+
+// No X server could be reached; the text says which display was tried and why.
+class ConnectionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Connection;
+
+class Desktop final : public platform::Displays,
+                      public platform::Accessibility,
+                      public platform::Workspace,
+                      public platform::SystemLog {
+public:
+    // Connects to the named display, or to $DISPLAY when none is named; throws ConnectionError.
+    explicit Desktop(const char* displayName = nullptr);
+    ~Desktop() override;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // --- the event loop --------------------------------------------------------------------
+    // The connection's socket, for the owner of the event loop to watch for reading.
+    int fileDescriptor() const;
+    // Handles every event that has arrived, without waiting for more.
+    void processPendingEvents();
+    // Handles one event of this connection.
+    void handleEvent(const xcb_generic_event_t& event);
+    // False once the server has gone away; every query then answers as a failure.
+    bool connected() const;
+
+    // --- the window manager ----------------------------------------------------------------
+    // The name of the EWMH window manager, or nothing when none runs. Without one, window
+    // lists cannot be read and windows are neither decorated nor placed: worth a warning.
+    std::optional<std::string> windowManagerName();
+
+    // --- platform::Displays ----------------------------------------------------------------
+    std::vector<DisplayID> onlineDisplays() override;
+    std::vector<DisplayID> activeDisplays() override;
+    DisplayID mainDisplay() override;
+    Rect bounds(DisplayID display) override;
+    std::vector<Screen> screens() override;
+
+    // --- platform::Accessibility -----------------------------------------------------------
+    // The managed normal and dialog windows of the process, front to back; never a window of
+    // this process. Nothing when no window manager lists its clients.
+    std::optional<std::vector<WindowID>> windows(Pid application) override;
+    std::optional<Point> position(WindowID window) override;
+    std::optional<Size> size(WindowID window) override;
+    // Asks the window manager to put the window's outer frame there. A maximised window is
+    // restored, moved and maximised again, so that it ends maximised where it was sent.
+    void writeFrame(WindowID window, Point origin, Size size) override;
+
+    // --- platform::Workspace ---------------------------------------------------------------
+    // The process of the active window.
+    std::optional<RunningApplication> frontmostApplication() override;
+    // The processes with managed windows, front to back, then every other local X client.
+    std::vector<RunningApplication> runningApplications() override;
+
+    // --- platform::SystemLog ---------------------------------------------------------------
+    // The journal when it runs, else standard error.
+    void write(std::string_view line) override;
+
+private:
+    const DisplayLayout& layout();
+    std::optional<Rect> readFrame(WindowID window);
+    RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
+                                std::optional<Pid> frontmost);
+
+    std::unique_ptr<Connection> server_;
+    DisplayLayout layout_;
+    bool layoutStale_ = true;
+    std::optional<DesktopEntries> desktopEntries_;
+};
+
+} // namespace orvane::x11
