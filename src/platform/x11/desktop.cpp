@@ -253,6 +253,57 @@ Clients readClients(Connection& s) {
     return clients;
 }
 
+struct FrameCookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t place;
+    xcb_get_property_cookie_t extents;
+    xcb_get_property_cookie_t hints;
+    xcb_get_property_cookie_t state;
+};
+
+FrameCookies askFrame(Connection& s, xcb_window_t id) {
+    return {xcb_get_geometry(s.connection, id),
+            xcb_translate_coordinates(s.connection, id, s.root, 0, 0),
+            xcb_ewmh_get_frame_extents(&s.ewmh, id),
+            xcb_icccm_get_wm_normal_hints(s.connection, id), xcb_ewmh_get_wm_state(&s.ewmh, id)};
+}
+
+// Every reply is read, so that none is left behind, even when the window is gone.
+std::optional<FrameFacts> takeFrame(Connection& s, const FrameCookies& cookies) {
+    xcb_connection_t* c = s.connection;
+    const auto geometry = take(c, xcb_get_geometry_reply, cookies.geometry);
+    const auto place = take(c, xcb_translate_coordinates_reply, cookies.place);
+    xcb_ewmh_get_extents_reply_t extents{};
+    ErrorSlot extentsError;
+    xcb_ewmh_get_frame_extents_reply(&s.ewmh, cookies.extents, &extents, &extentsError);
+    xcb_size_hints_t hints{};
+    ErrorSlot hintsError;
+    const bool hasHints =
+        xcb_icccm_get_wm_normal_hints_reply(c, cookies.hints, &hints, &hintsError);
+    FrameFacts facts;
+    xcb_ewmh_get_atoms_reply_t state{};
+    ErrorSlot stateError;
+    if (xcb_ewmh_get_wm_state_reply(&s.ewmh, cookies.state, &state, &stateError)) {
+        for (std::uint32_t i = 0; i < state.atoms_len; ++i)
+            if (state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
+                state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ)
+                facts.maximised.push_back(state.atoms[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&state);
+    }
+    if (!geometry || !place)
+        return std::nullopt;
+    facts.extents = {double(extents.left), double(extents.right), double(extents.top),
+                     double(extents.bottom)};
+    facts.borderWidth = geometry->border_width;
+    facts.gravity = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY)
+                        ? hints.win_gravity
+                        : std::uint32_t{XCB_GRAVITY_NORTH_WEST};
+    facts.frame = outerFrame({double(place->dst_x), double(place->dst_y)},
+                             {double(geometry->width), double(geometry->height)}, facts.borderWidth,
+                             facts.extents);
+    return facts;
+}
+
 } // namespace
 
 Desktop::Desktop(const char* displayName) : server_(std::make_unique<Connection>()) {
@@ -448,75 +499,39 @@ std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
     for (const ClientWindow& window : *clients.windows)
         if (window.listed && window.pid == application)
             ids.push_back(window.id);
+    // A window list is read to act on its windows: their frames come along in the same trip.
+    readFrameFacts(ids);
     return ids;
 }
 
-std::optional<Rect> Desktop::readFrame(WindowID window) {
-    Connection& s = *server_;
-    xcb_connection_t* c = s.connection;
-    const auto id = static_cast<xcb_window_t>(window);
-    const auto geometryCookie = xcb_get_geometry(c, id);
-    const auto placeCookie = xcb_translate_coordinates(c, id, s.root, 0, 0);
-    const auto extentsCookie = xcb_ewmh_get_frame_extents(&s.ewmh, id);
-    const auto geometry = take(c, xcb_get_geometry_reply, geometryCookie);
-    const auto place = take(c, xcb_translate_coordinates_reply, placeCookie);
-    xcb_ewmh_get_extents_reply_t extents{};
-    ErrorSlot extentsError;
-    xcb_ewmh_get_frame_extents_reply(&s.ewmh, extentsCookie, &extents, &extentsError);
-    if (!geometry || !place)
+std::optional<Rect> Desktop::frame(WindowID window) {
+    const FrameFacts* facts = frameFacts(window);
+    if (!facts)
         return std::nullopt;
-    const Rect root = outerFrame(
-        {double(place->dst_x), double(place->dst_y)},
-        {double(geometry->width), double(geometry->height)}, geometry->border_width,
-        {double(extents.left), double(extents.right), double(extents.top), double(extents.bottom)});
-    return Rect{layout().toDisplaySpace(root.origin), root.size};
+    return Rect{layout().toDisplaySpace(facts->frame.origin), facts->frame.size};
 }
 
 std::optional<Point> Desktop::position(WindowID window) {
-    const auto frame = readFrame(window);
-    return frame ? std::optional(frame->origin) : std::nullopt;
+    const auto found = frame(window);
+    return found ? std::optional(found->origin) : std::nullopt;
 }
 
 std::optional<Size> Desktop::size(WindowID window) {
-    const auto frame = readFrame(window);
-    return frame ? std::optional(frame->size) : std::nullopt;
+    const auto found = frame(window);
+    return found ? std::optional(found->size) : std::nullopt;
 }
 
 void Desktop::writeFrame(WindowID window, Point origin, Size size) {
-    Connection& s = *server_;
-    xcb_connection_t* c = s.connection;
-    const auto id = static_cast<xcb_window_t>(window);
-    const auto geometryCookie = xcb_get_geometry(c, id);
-    const auto extentsCookie = xcb_ewmh_get_frame_extents(&s.ewmh, id);
-    const auto hintsCookie = xcb_icccm_get_wm_normal_hints(c, id);
-    const auto stateCookie = xcb_ewmh_get_wm_state(&s.ewmh, id);
-    const auto geometry = take(c, xcb_get_geometry_reply, geometryCookie);
-    xcb_ewmh_get_extents_reply_t extents{};
-    ErrorSlot extentsError;
-    xcb_ewmh_get_frame_extents_reply(&s.ewmh, extentsCookie, &extents, &extentsError);
-    xcb_size_hints_t hints{};
-    ErrorSlot hintsError;
-    const bool hasHints = xcb_icccm_get_wm_normal_hints_reply(c, hintsCookie, &hints, &hintsError);
-    std::vector<xcb_atom_t> maximised;
-    xcb_ewmh_get_atoms_reply_t state{};
-    ErrorSlot stateError;
-    if (xcb_ewmh_get_wm_state_reply(&s.ewmh, stateCookie, &state, &stateError)) {
-        for (std::uint32_t i = 0; i < state.atoms_len; ++i)
-            if (state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
-                state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ)
-                maximised.push_back(state.atoms[i]);
-        xcb_ewmh_get_atoms_reply_wipe(&state);
-    }
-    if (!geometry)
+    const FrameFacts* facts = frameFacts(window);
+    if (!facts)
         return;
-
-    const std::uint32_t gravity = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY)
-                                      ? hints.win_gravity
-                                      : std::uint32_t{XCB_GRAVITY_NORTH_WEST};
-    const ClientRequest request = requestForFrame(
-        {layout().toRoot(origin), size},
-        {double(extents.left), double(extents.right), double(extents.top), double(extents.bottom)},
-        geometry->border_width, gravity);
+    Connection& s = *server_;
+    const auto id = static_cast<xcb_window_t>(window);
+    const ClientRequest request = requestForFrame({layout().toRoot(origin), size}, facts->extents,
+                                                  facts->borderWidth, facts->gravity);
+    const std::vector<xcb_atom_t> maximised = facts->maximised;
+    // The manager's own changes to the window are unknown until it is read again.
+    frames_.erase(window);
 
     const auto changeMaximised = [&](xcb_ewmh_wm_state_action_t action) {
         if (!maximised.empty())
@@ -531,12 +546,40 @@ void Desktop::writeFrame(WindowID window, Point origin, Size size) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
                                     static_cast<std::uint32_t>(request.y), request.width,
                                     request.height};
-    xcb_configure_window(c, id,
+    xcb_configure_window(s.connection, id,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     changeMaximised(XCB_EWMH_WM_STATE_ADD);
-    xcb_flush(c);
+    xcb_flush(s.connection);
+}
+
+const FrameFacts* Desktop::frameFacts(WindowID window) {
+    const auto found = frames_.find(window);
+    if (found != frames_.end() && Clock::now() - found->second.readAt < frameFactsLifetime)
+        return &found->second;
+    readFrameFacts({window});
+    const auto read = frames_.find(window);
+    return read == frames_.end() ? nullptr : &read->second;
+}
+
+void Desktop::readFrameFacts(const std::vector<WindowID>& windows) {
+    const auto now = Clock::now();
+    std::erase_if(frames_, [&](const auto& entry) {
+        return now - entry.second.readAt >= frameFactsLifetime;
+    });
+    std::vector<FrameCookies> cookies;
+    for (const WindowID window : windows)
+        cookies.push_back(askFrame(*server_, static_cast<xcb_window_t>(window)));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto facts = takeFrame(*server_, cookies[i]);
+        if (facts) {
+            facts->readAt = now;
+            frames_.insert_or_assign(windows[i], std::move(*facts));
+        } else {
+            frames_.erase(windows[i]);
+        }
+    }
 }
 
 // --- applications -----------------------------------------------------------------------------

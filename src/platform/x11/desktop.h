@@ -5,12 +5,18 @@
 // behind them. Every request is made here; the core only sees the platform seam.
 //
 // Requests of one call are sent together and their replies read afterwards, so that a call
-// costs one or two round trips whatever the number of windows involved. Main thread only.
+// costs one or two round trips whatever the number of windows involved. The display layout is
+// kept and read again when RandR reports a change; a window list brings the frames of its
+// windows along, so that moving every window of an application costs a few round trips, not
+// a few per window. Main thread only.
 
 #include "platform/platform.h"
 #include "platform/x11/applications.h"
 #include "platform/x11/display_layout.h"
+#include "platform/x11/frame_geometry.h"
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +32,17 @@ public:
 };
 
 struct Connection;
+
+// What moving a window needs to know about it, as read at one moment: its outer frame in root
+// coordinates, its decorations, border and gravity, and which maximised states it has.
+struct FrameFacts {
+    Rect frame;
+    FrameExtents extents;
+    double borderWidth = 0;
+    std::uint32_t gravity = 0;
+    std::vector<std::uint32_t> maximised;
+    std::chrono::steady_clock::time_point readAt;
+};
 
 class Desktop final : public platform::Displays,
                       public platform::Accessibility,
@@ -81,14 +98,23 @@ public:
     void write(std::string_view line) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // Frames are read once for an action and reused by its following reads and writes; a read
+    // older than this is taken again. Writing a window forgets what was read about it.
+    static constexpr auto frameFactsLifetime = std::chrono::milliseconds(50);
+
     const DisplayLayout& layout();
-    std::optional<Rect> readFrame(WindowID window);
+    std::optional<Rect> frame(WindowID window);
+    const FrameFacts* frameFacts(WindowID window);
+    // Reads the facts of all the windows in one round trip.
+    void readFrameFacts(const std::vector<WindowID>& windows);
     RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
                                 std::optional<Pid> frontmost);
 
     std::unique_ptr<Connection> server_;
     DisplayLayout layout_;
     bool layoutStale_ = true;
+    std::map<WindowID, FrameFacts> frames_;
     std::optional<DesktopEntries> desktopEntries_;
 };
 
