@@ -279,8 +279,9 @@ TEST_F(X11Applications, TheWindowManagerIsNamed) {
 
 TEST(X11WithoutWindowManager, DisplaysWorkAndWindowListsFailWithTheMissingManagerExposed) {
     VirtualDesktop bare({"--wm", "none", "--no-tray", "1280x1024"});
-    if (!bare.running())
-        GTEST_SKIP() << bare.problem();
+    requireDesktop(&bare);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     x11::Desktop desktop(bare.display().c_str());
     EXPECT_EQ(desktop.windowManagerName(), std::nullopt);
     EXPECT_EQ(desktop.activeDisplays().size(), 1u);

@@ -55,7 +55,8 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& arguments) {
     folder_ = valueAfter(started.output, "ORVANE_TEST_DESKTOP");
     if (started.status != 0 || display_.empty() || folder_.empty()) {
         display_.clear();
-        problem_ = "the test desktop did not start (Xorg with the dummy driver needs root)";
+        problem_ =
+            "the test desktop did not start (see the messages of scripts/test-desktop above)";
     }
 }
 
@@ -78,14 +79,19 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
+void requireDesktop(const VirtualDesktop* desktop) {
+    if (desktop && desktop->running())
+        return;
+    const std::string problem = desktop ? desktop->problem() : "no test desktop";
+    if (x11Required())
+        FAIL() << problem;
+    GTEST_SKIP() << problem;
+}
+
 void X11DesktopTest::SetUp() {
-    if (!environment->desktop || !environment->desktop->running()) {
-        const std::string problem =
-            environment->desktop ? environment->desktop->problem() : "no test desktop";
-        if (x11Required())
-            FAIL() << problem;
-        GTEST_SKIP() << problem;
-    }
+    requireDesktop(environment->desktop.get());
+    if (IsSkipped() || HasFatalFailure())
+        return;
     desktop_ = std::make_unique<x11::Desktop>(environment->desktop->display().c_str());
     platform_ = std::make_unique<platform::Platform>(
         platform::Platform{*desktop_, *desktop_, *desktop_, queue, *desktop_});

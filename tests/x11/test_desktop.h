@@ -45,6 +45,10 @@ private:
 // The window manager of this test binary's desktop: openbox unless the build names another.
 std::string testWindowManager();
 
+// Skips the test when the desktop did not start, or fails it when ORVANE_REQUIRE_X11=1; the
+// caller returns when the test is then skipped or failed.
+void requireDesktop(const VirtualDesktop* desktop);
+
 // Polls until the condition holds or the time is up; the window manager and the X server work
 // asynchronously, so effects seen by another client arrive a little later.
 bool eventually(const std::function<bool()>& condition,
