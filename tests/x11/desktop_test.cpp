@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -275,6 +276,17 @@ TEST_F(X11Applications, TheFrontmostApplicationIsTheProcessOfTheActiveWindow) {
 
 TEST_F(X11Applications, TheWindowManagerIsNamed) {
     EXPECT_EQ(desktop().windowManagerName(), "Openbox");
+}
+
+using X11SystemLog = X11DesktopTest;
+
+TEST_F(X11SystemLog, ALineGoesToStandardErrorWhenNoJournalRuns) {
+    if (std::filesystem::exists("/run/systemd/journal/socket"))
+        GTEST_SKIP() << "the journal runs here";
+    ::testing::internal::CaptureStderr();
+    desktop().write("Hot key with ID 100 and signature 1364283729 was triggered!");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Hot key with ID 100 and signature 1364283729 was triggered!\n");
 }
 
 TEST(X11WithoutWindowManager, DisplaysWorkAndWindowListsFailWithTheMissingManagerExposed) {

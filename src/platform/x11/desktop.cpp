@@ -59,6 +59,11 @@ std::string connectionProblem(int code) {
     }
 }
 
+bool journalRuns() {
+    std::error_code ignored;
+    return std::filesystem::exists("/run/systemd/journal/socket", ignored);
+}
+
 std::string hostName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0)
@@ -79,7 +84,7 @@ struct Connection {
     bool resourcePids = false;
     std::string host = hostName();
     Pid ownPid = getpid();
-    bool journal = std::filesystem::exists("/run/systemd/journal/socket");
+    bool journal = journalRuns();
 
     ~Connection() {
         if (ewmhReady)
@@ -306,11 +311,11 @@ std::optional<FrameFacts> takeFrame(Connection& s, const FrameCookies& cookies) 
 
 } // namespace
 
-Desktop::Desktop(const char* displayName) : server_(std::make_unique<Connection>()) {
+Desktop::Desktop(const char* displayName) : connection_(std::make_unique<Connection>()) {
     const char* name = displayName ? displayName : std::getenv("DISPLAY");
     if (!name || !*name)
         throw ConnectionError("cannot open the X display: DISPLAY is not set");
-    Connection& s = *server_;
+    Connection& s = *connection_;
     s.connection = xcb_connect(name, &s.screenNumber);
     if (const int problem = xcb_connection_has_error(s.connection))
         throw ConnectionError("cannot open the X display \"" + std::string(name) +
@@ -360,15 +365,15 @@ Desktop::~Desktop() = default;
 // --- the event loop ---------------------------------------------------------------------------
 
 int Desktop::fileDescriptor() const {
-    return xcb_get_file_descriptor(server_->connection);
+    return xcb_get_file_descriptor(connection_->connection);
 }
 
 bool Desktop::connected() const {
-    return xcb_connection_has_error(server_->connection) == 0;
+    return xcb_connection_has_error(connection_->connection) == 0;
 }
 
 void Desktop::processPendingEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(server_->connection)) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->connection)) {
         handleEvent(*event);
         std::free(event);
     }
@@ -378,7 +383,7 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
     // Errors of requests without replies land here too: a window that vanished between
     // reading and writing it. Nothing waits for them, so they are dropped.
     const std::uint8_t type = event.response_type & 0x7f;
-    const auto& base = server_->randrEventBase;
+    const auto& base = connection_->randrEventBase;
     if (base &&
         (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY))
         layoutStale_ = true;
@@ -387,7 +392,7 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
 // --- the window manager -----------------------------------------------------------------------
 
 std::optional<std::string> Desktop::windowManagerName() {
-    Connection& s = *server_;
+    Connection& s = *connection_;
     xcb_window_t check = XCB_NONE;
     ErrorSlot error;
     if (!xcb_ewmh_get_supporting_wm_check_reply(
@@ -403,10 +408,11 @@ std::optional<std::string> Desktop::windowManagerName() {
         confirmed == check;
     xcb_ewmh_get_utf8_strings_reply_t name{};
     ErrorSlot nameError;
-    if (!xcb_ewmh_get_wm_name_reply(&s.ewmh, nameCookie, &name, &nameError))
-        return alive ? std::optional<std::string>("") : std::nullopt;
-    std::string text(name.strings, name.strings_len);
-    xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    std::string text;
+    if (xcb_ewmh_get_wm_name_reply(&s.ewmh, nameCookie, &name, &nameError)) {
+        text.assign(name.strings, name.strings_len);
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    }
     if (!alive)
         return std::nullopt;
     return text;
@@ -418,7 +424,7 @@ const DisplayLayout& Desktop::layout() {
     processPendingEvents();
     if (!layoutStale_)
         return layout_;
-    Connection& s = *server_;
+    Connection& s = *connection_;
     layout_ = {};
     layoutStale_ = false;
     if (!s.randrEventBase)
@@ -490,11 +496,11 @@ std::vector<Screen> Desktop::screens() {
 std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
     if (application <= 0)
         return std::nullopt;
-    const Clients clients = readClients(*server_);
+    const Clients clients = readClients(*connection_);
     if (!clients.windows)
         return std::nullopt;
     std::vector<WindowID> ids;
-    if (application == server_->ownPid)
+    if (application == connection_->ownPid)
         return ids;
     for (const ClientWindow& window : *clients.windows)
         if (window.listed && window.pid == application)
@@ -525,7 +531,7 @@ void Desktop::writeFrame(WindowID window, Point origin, Size size) {
     const FrameFacts* facts = frameFacts(window);
     if (!facts)
         return;
-    Connection& s = *server_;
+    Connection& s = *connection_;
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request = requestForFrame({layout().toRoot(origin), size}, facts->extents,
                                                   facts->borderWidth, facts->gravity);
@@ -570,9 +576,9 @@ void Desktop::readFrameFacts(const std::vector<WindowID>& windows) {
     });
     std::vector<FrameCookies> cookies;
     for (const WindowID window : windows)
-        cookies.push_back(askFrame(*server_, static_cast<xcb_window_t>(window)));
+        cookies.push_back(askFrame(*connection_, static_cast<xcb_window_t>(window)));
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        auto facts = takeFrame(*server_, cookies[i]);
+        auto facts = takeFrame(*connection_, cookies[i]);
         if (facts) {
             facts->readAt = now;
             frames_.insert_or_assign(windows[i], std::move(*facts));
@@ -594,7 +600,7 @@ RunningApplication Desktop::describe(Pid pid, const std::optional<WindowClass>& 
 }
 
 std::optional<RunningApplication> Desktop::frontmostApplication() {
-    Connection& s = *server_;
+    Connection& s = *connection_;
     xcb_window_t active = XCB_NONE;
     ErrorSlot error;
     if (!xcb_ewmh_get_active_window_reply(
@@ -611,7 +617,7 @@ std::optional<RunningApplication> Desktop::frontmostApplication() {
 }
 
 std::vector<RunningApplication> Desktop::runningApplications() {
-    const Clients clients = readClients(*server_);
+    const Clients clients = readClients(*connection_);
     std::vector<std::pair<Pid, std::optional<WindowClass>>> found;
     const auto add = [&found](Pid pid, const std::optional<WindowClass>& windowClass) {
         if (pid > 0 && std::none_of(found.begin(), found.end(),
@@ -639,7 +645,7 @@ std::vector<RunningApplication> Desktop::runningApplications() {
 
 void Desktop::write(std::string_view line) {
     const int length = static_cast<int>(std::min<std::size_t>(line.size(), 1 << 20));
-    if (server_->journal) {
+    if (connection_->journal) {
         sd_journal_send("MESSAGE=%.*s", length, line.data(), "PRIORITY=%i", LOG_NOTICE,
                         "SYSLOG_IDENTIFIER=orvane", nullptr);
         return;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace orvane::x11 {
@@ -111,7 +112,7 @@ private:
     RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
                                 std::optional<Pid> frontmost);
 
-    std::unique_ptr<Connection> server_;
+    std::unique_ptr<Connection> connection_;
     DisplayLayout layout_;
     bool layoutStale_ = true;
     std::map<WindowID, FrameFacts> frames_;
