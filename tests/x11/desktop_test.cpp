@@ -65,6 +65,8 @@ struct Arrangement {
     std::string main;
     std::vector<std::string> order;
     Bounds bounds;
+    // Points of the display space and the display that holds each.
+    std::vector<std::pair<Point, std::string>> points;
 };
 
 TEST_F(X11Displays, ARearrangementIsSeenAtOnceWithTheDisplaySpaceFollowingTheMainDisplay) {
@@ -92,7 +94,17 @@ TEST_F(X11Displays, ARearrangementIsSeenAtOnceWithTheDisplaySpaceFollowingTheMai
          {"DUMMY1", "DUMMY0", "DUMMY2"},
          {{"DUMMY0", {{2560, 0}, {1920, 1080}}},
           {"DUMMY1", {{0, 0}, {2560, 1440}}},
-          {"DUMMY2", {{4480, 0}, {1280, 1024}}}}},
+          {"DUMMY2", {{4480, 0}, {1280, 1024}}}},
+         {{{100, 100}, "DUMMY1"}, {{2600, 100}, "DUMMY0"}}},
+        {"an output above the primary one: the display space goes up into negative y",
+         {"--output", "DUMMY2", "--pos", "0x0", "--output", "DUMMY0", "--pos", "0x1024",
+          "--primary", "--output", "DUMMY1", "--pos", "1920x1024"},
+         "DUMMY0",
+         {"DUMMY0", "DUMMY1", "DUMMY2"},
+         {{"DUMMY0", {{0, 0}, {1920, 1080}}},
+          {"DUMMY1", {{1920, 0}, {2560, 1440}}},
+          {"DUMMY2", {{0, -1024}, {1280, 1024}}}},
+         {{{500, -500}, "DUMMY2"}, {{500, 500}, "DUMMY0"}, {{1500, -500}, "DUMMY0"}}},
     };
     for (const Arrangement& arrangement : arrangements) {
         SCOPED_TRACE(arrangement.description);
@@ -105,6 +117,8 @@ TEST_F(X11Displays, ARearrangementIsSeenAtOnceWithTheDisplaySpaceFollowingTheMai
         ASSERT_FALSE(desktop().screens().empty());
         EXPECT_EQ(desktop().screens().front().displayNumber, ids[arrangement.main]);
         EXPECT_EQ(desktop().screens().front().frame.origin, (Point{0, 0}));
+        for (const auto& [point, name] : arrangement.points)
+            EXPECT_EQ(getDisplayID(point), ids[name]) << point.x << "," << point.y;
     }
 }
 
