@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -243,6 +244,18 @@ TEST_F(X11Windows, AWrittenFrameIsTheOuterFrameInTheDisplaySpace) {
     EXPECT_EQ(getWindowDisplayID(window), displayNamed("DUMMY0"));
 }
 
+TEST_F(X11Windows, AMoveMadeJustBeforeTheConnectionClosesStillHappens) {
+    const WindowID window = startLogo(300, 200).window;
+    const auto before = frameOf(window);
+    ASSERT_TRUE(before);
+    const Rect moved{{before->minX() + 100, before->minY() + 50}, before->size};
+    {
+        x11::Desktop leaving(std::getenv("DISPLAY"));
+        leaving.writeFrame(window, moved.origin, moved.size);
+    }
+    EXPECT_TRUE(waitForFrame(window, moved));
+}
+
 // --- applications ----------------------------------------------------------------------------
 
 using X11Applications = X11DesktopTest;
@@ -313,6 +326,32 @@ TEST(X11WithoutWindowManager, DisplaysWorkAndWindowListsFailWithTheMissingManage
     EXPECT_EQ(desktop.activeDisplays().size(), 1u);
     EXPECT_EQ(desktop.bounds(desktop.mainDisplay()), (Rect{{0, 0}, {1280, 1024}}));
     EXPECT_EQ(desktop.windows(getpid()), std::nullopt);
+}
+
+TEST(X11ServerGone, EveryAnswerBecomesAFailureAndNothingBreaks) {
+    auto server = std::make_unique<VirtualDesktop>(
+        std::vector<std::string>{"--wm", "none", "--no-tray", "1280x1024"});
+    requireDesktop(server.get());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    x11::Desktop desktop(server->display().c_str());
+    ASSERT_EQ(desktop.activeDisplays().size(), 1u);
+    const WindowID anyWindow = 0x200001;
+    server.reset();
+
+    EXPECT_TRUE(eventually([&] {
+        desktop.processPendingEvents();
+        return !desktop.connected();
+    }));
+    EXPECT_EQ(desktop.onlineDisplays(), std::vector<DisplayID>{});
+    EXPECT_EQ(desktop.activeDisplays(), std::vector<DisplayID>{});
+    EXPECT_EQ(desktop.screens().size(), 0u);
+    EXPECT_EQ(desktop.windows(getpid()), std::nullopt);
+    EXPECT_EQ(desktop.position(anyWindow), std::nullopt);
+    desktop.writeFrame(anyWindow, {0, 0}, {100, 100});
+    EXPECT_EQ(desktop.frontmostApplication(), std::nullopt);
+    EXPECT_EQ(desktop.runningApplications().size(), 0u);
+    EXPECT_EQ(desktop.windowManagerName(), std::nullopt);
 }
 
 } // namespace

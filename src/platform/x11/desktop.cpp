@@ -87,6 +87,11 @@ struct Connection {
     bool journal = journalRuns();
 
     ~Connection() {
+        // The server can drop the last requests of a client that leaves at once: let it answer
+        // a request first, so that a move made just before the end still happens.
+        if (connection && !xcb_connection_has_error(connection))
+            std::free(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         if (ewmhReady)
             xcb_ewmh_connection_wipe(&ewmh);
         xcb_disconnect(connection);
@@ -422,7 +427,9 @@ std::optional<std::string> Desktop::windowManagerName() {
 
 const DisplayLayout& Desktop::layout() {
     processPendingEvents();
-    if (!layoutStale_)
+    if (!connected())
+        layout_ = {};
+    if (!layoutStale_ || !connected())
         return layout_;
     Connection& s = *connection_;
     layout_ = {};
