@@ -57,9 +57,12 @@ public:
     Desktop& operator=(const Desktop&) = delete;
 
     // --- the event loop --------------------------------------------------------------------
-    // The connection's socket, for the owner of the event loop to watch for reading.
+    // The connection's socket, for the owner of the event loop to watch for reading. Events
+    // that arrive while a call waits for its replies are queued without the socket showing
+    // them, so the owner also calls processPendingEvents() before the loop goes to sleep.
     int fileDescriptor() const;
-    // Handles every event that has arrived, without waiting for more.
+    // Handles every event that has arrived, without waiting for more. Every query does this
+    // first, so that it answers after the changes the server has already announced.
     void processPendingEvents();
     // Handles one event of this connection.
     void handleEvent(const xcb_generic_event_t& event);
@@ -89,9 +92,10 @@ public:
     void writeFrame(WindowID window, Point origin, Size size) override;
 
     // --- platform::Workspace ---------------------------------------------------------------
-    // The process of the active window.
+    // The process of the active window (_NET_ACTIVE_WINDOW); it alone owns the menu bar.
     std::optional<RunningApplication> frontmostApplication() override;
-    // The processes with managed windows, front to back, then every other local X client.
+    // The processes with managed windows, front to back, then every other local X client
+    // (this process among them).
     std::vector<RunningApplication> runningApplications() override;
 
     // --- platform::SystemLog ---------------------------------------------------------------
