@@ -328,6 +328,22 @@ TEST(X11WithoutWindowManager, DisplaysWorkAndWindowListsFailWithTheMissingManage
     EXPECT_EQ(desktop.windows(getpid()), std::nullopt);
 }
 
+TEST(X11ManyOutputs, TenOutputsAreTenDisplaysInTheirOrderLeftToRight) {
+    std::vector<std::string> arguments{"--wm", "none", "--no-tray"};
+    for (int i = 0; i < 10; ++i)
+        arguments.push_back("640x480");
+    VirtualDesktop server(arguments);
+    requireDesktop(&server);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    x11::Desktop desktop(server.display().c_str());
+    const std::vector<DisplayID> online = desktop.onlineDisplays();
+    ASSERT_EQ(online.size(), 10u);
+    EXPECT_EQ(desktop.activeDisplays(), online);
+    for (std::size_t i = 0; i < online.size(); ++i)
+        EXPECT_EQ(desktop.bounds(online[i]), (Rect{{640.0 * double(i), 0}, {640, 480}}));
+}
+
 TEST(X11ServerGone, EveryAnswerBecomesAFailureAndNothingBreaks) {
     auto server = std::make_unique<VirtualDesktop>(
         std::vector<std::string>{"--wm", "none", "--no-tray", "1280x1024"});
