@@ -103,6 +103,24 @@ void X11DesktopTest::TearDown() {
         endProgram(*pid);
     clients_.clear();
     platform::install(nullptr);
+    if (desktop_)
+        restoreArrangement();
+}
+
+// Puts the outputs back as the desktop started, for the tests that run after this one in the
+// same process.
+void X11DesktopTest::restoreArrangement() {
+    std::vector<std::string> argv{"xrandr"};
+    int x = 0;
+    for (std::size_t i = 0; i < std::size(testOutputSizes); ++i) {
+        const std::string size = testOutputSizes[i];
+        argv.insert(argv.end(), {"--output", "DUMMY" + std::to_string(i), "--mode",
+                                 "orvane-" + size, "--pos", std::to_string(x) + "x0"});
+        if (i == 0)
+            argv.push_back("--primary");
+        x += std::stoi(size.substr(0, size.find('x')));
+    }
+    run(argv);
 }
 
 pid_t X11DesktopTest::startClient(const std::vector<std::string>& argv) {

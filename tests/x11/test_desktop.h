@@ -2,9 +2,10 @@
 
 // The virtual desktop that the X11 tests run on: scripts/test-desktop starts Xorg with three
 // outputs (1920x1080, 2560x1440 and 1280x1024, left to right, the first primary), a window
-// manager and a tray host, once per test process; every test gets its own connection to it and
-// ends the clients it started. When Xorg cannot start (no root, no dummy driver) the tests are
-// skipped, unless ORVANE_REQUIRE_X11=1 asks for a failure instead.
+// manager and a tray host, once per test process (CTest runs each test in a process of its own,
+// so tests never share a desktop there and may run side by side). Every test gets its own
+// connection, ends the clients it started and leaves the outputs as it found them. When Xorg
+// cannot start the tests are skipped, unless ORVANE_REQUIRE_X11=1 asks for a failure instead.
 
 #include "log_capture.h"
 #include "platform/sim/manual_queue.h"
@@ -86,6 +87,8 @@ protected:
     sim::ManualQueue queue;
 
 private:
+    void restoreArrangement();
+
     std::unique_ptr<x11::Desktop> desktop_;
     std::unique_ptr<platform::Platform> platform_;
     std::vector<pid_t> clients_;
