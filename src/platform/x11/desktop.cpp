@@ -1,0 +1,686 @@
+#include "platform/x11/desktop.h"
+
+#include "platform/x11/frame_geometry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <syslog.h>
+#include <systemd/sd-journal.h>
+#include <unistd.h>
+#include <xcb/randr.h>
+#include <xcb/res.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xcb_icccm.h>
+
+namespace orvane::x11 {
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// The reply of a request, or nothing when it failed; an error reply is dropped.
+template <typename T, typename Cookie>
+Reply<T> take(xcb_connection_t* connection,
+              T* (*read)(xcb_connection_t*, Cookie, xcb_generic_error_t**), Cookie cookie) {
+    xcb_generic_error_t* error = nullptr;
+    Reply<T> reply(read(connection, cookie, &error));
+    std::free(error);
+    return reply;
+}
+
+// An error slot for the xcb-util reply readers, freed with the scope.
+class ErrorSlot {
+public:
+    ErrorSlot() = default;
+    ErrorSlot(const ErrorSlot&) = delete;
+    ErrorSlot& operator=(const ErrorSlot&) = delete;
+    ~ErrorSlot() { std::free(error_); }
+    xcb_generic_error_t** operator&() { return &error_; }
+
+private:
+    xcb_generic_error_t* error_ = nullptr;
+};
+
+std::string connectionProblem(int code) {
+    switch (code) {
+    case XCB_CONN_CLOSED_PARSE_ERR:
+        return "the display name is not valid";
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+        return "the display has no such screen";
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+        return "the server lacks a required extension";
+    default:
+        return "no X server answered, or it refused the connection";
+    }
+}
+
+bool journalRuns() {
+    std::error_code ignored;
+    return std::filesystem::exists("/run/systemd/journal/socket", ignored);
+}
+
+std::string hostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+} // namespace
+
+struct Connection {
+    xcb_connection_t* connection = nullptr;
+    xcb_ewmh_connection_t ewmh{};
+    bool ewmhReady = false;
+    int screenNumber = 0;
+    xcb_window_t root = XCB_NONE;
+    std::uint32_t resourceMask = 0;
+    std::optional<std::uint8_t> randrEventBase;
+    bool resourcePids = false;
+    std::string host = hostName();
+    Pid ownPid = getpid();
+    bool journal = journalRuns();
+
+    ~Connection() {
+        // The server can drop the last requests of a client that leaves at once: let it answer
+        // a request first, so that a move made just before the end still happens.
+        if (connection && !xcb_connection_has_error(connection))
+            std::free(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        if (ewmhReady)
+            xcb_ewmh_connection_wipe(&ewmh);
+        xcb_disconnect(connection);
+    }
+};
+
+namespace {
+
+// What the desktop needs to know about one managed client window.
+struct ClientWindow {
+    xcb_window_t id = XCB_NONE;
+    bool listed = false; // a normal or dialog window
+    std::optional<Pid> pid;
+    std::optional<WindowClass> windowClass;
+};
+
+// The pids of the local X clients, keyed by the base of their resource ids.
+using ClientPids = std::map<std::uint32_t, Pid>;
+
+xcb_res_query_client_ids_cookie_t askClientPids(xcb_connection_t* connection) {
+    const xcb_res_client_id_spec_t everyClient{0, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(connection, 1, &everyClient);
+}
+
+ClientPids readClientPids(xcb_connection_t* connection, xcb_res_query_client_ids_cookie_t cookie) {
+    ClientPids pids;
+    const auto reply = take(connection, xcb_res_query_client_ids_reply, cookie);
+    if (!reply)
+        return pids;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+            xcb_res_client_id_value_value_length(it.data) < 1)
+            continue;
+        pids.emplace(it.data->spec.client,
+                     static_cast<Pid>(*xcb_res_client_id_value_value(it.data)));
+    }
+    return pids;
+}
+
+struct WindowCookies {
+    xcb_get_property_cookie_t type;
+    xcb_get_property_cookie_t pid;
+    xcb_get_property_cookie_t machine;
+    xcb_get_property_cookie_t windowClass;
+};
+
+// A normal or dialog window, or one without a type (normal by default). The first type that
+// EWMH knows decides.
+bool listedType(const xcb_ewmh_connection_t& ewmh, const xcb_ewmh_get_atoms_reply_t& types) {
+    const xcb_atom_t shown[] = {ewmh._NET_WM_WINDOW_TYPE_NORMAL, ewmh._NET_WM_WINDOW_TYPE_DIALOG};
+    const xcb_atom_t hidden[] = {
+        ewmh._NET_WM_WINDOW_TYPE_DESKTOP,       ewmh._NET_WM_WINDOW_TYPE_DOCK,
+        ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,       ewmh._NET_WM_WINDOW_TYPE_MENU,
+        ewmh._NET_WM_WINDOW_TYPE_UTILITY,       ewmh._NET_WM_WINDOW_TYPE_SPLASH,
+        ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,
+        ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,       ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION,
+        ewmh._NET_WM_WINDOW_TYPE_COMBO,         ewmh._NET_WM_WINDOW_TYPE_DND};
+    for (std::uint32_t i = 0; i < types.atoms_len; ++i) {
+        const xcb_atom_t type = types.atoms[i];
+        if (std::find(std::begin(shown), std::end(shown), type) != std::end(shown))
+            return true;
+        if (std::find(std::begin(hidden), std::end(hidden), type) != std::end(hidden))
+            return false;
+    }
+    return true;
+}
+
+ClientWindow readClientWindow(Connection& s, xcb_window_t id, const WindowCookies& cookies,
+                              const ClientPids& clientPids) {
+    xcb_connection_t* c = s.connection;
+    ClientWindow window{id};
+
+    xcb_ewmh_get_atoms_reply_t types{};
+    ErrorSlot typeError;
+    if (xcb_ewmh_get_wm_window_type_reply(&s.ewmh, cookies.type, &types, &typeError)) {
+        window.listed = listedType(s.ewmh, types);
+        xcb_ewmh_get_atoms_reply_wipe(&types);
+    } else {
+        window.listed = true;
+    }
+
+    std::uint32_t declaredPid = 0;
+    ErrorSlot pidError;
+    const bool hasPid = xcb_ewmh_get_wm_pid_reply(&s.ewmh, cookies.pid, &declaredPid, &pidError);
+    xcb_icccm_get_text_property_reply_t machine{};
+    ErrorSlot machineError;
+    bool local = false;
+    if (xcb_icccm_get_wm_client_machine_reply(c, cookies.machine, &machine, &machineError)) {
+        local = std::string(machine.name, machine.name_len) == s.host;
+        xcb_icccm_get_text_property_reply_wipe(&machine);
+    }
+    // _NET_WM_PID names a process of the machine the client runs on; the server knows the
+    // process at the other end of a local connection.
+    if (hasPid && local && declaredPid > 0)
+        window.pid = static_cast<Pid>(declaredPid);
+    else if (const auto owner = clientPids.find(id & ~s.resourceMask); owner != clientPids.end())
+        window.pid = owner->second;
+
+    xcb_icccm_get_wm_class_reply_t windowClass{};
+    ErrorSlot classError;
+    if (xcb_icccm_get_wm_class_reply(c, cookies.windowClass, &windowClass, &classError)) {
+        window.windowClass = WindowClass{windowClass.instance_name ? windowClass.instance_name : "",
+                                         windowClass.class_name ? windowClass.class_name : ""};
+        xcb_icccm_get_wm_class_reply_wipe(&windowClass);
+    }
+    return window;
+}
+
+WindowCookies askWindow(Connection& s, xcb_window_t id) {
+    return {xcb_ewmh_get_wm_window_type(&s.ewmh, id), xcb_ewmh_get_wm_pid(&s.ewmh, id),
+            xcb_icccm_get_wm_client_machine(s.connection, id),
+            xcb_icccm_get_wm_class(s.connection, id)};
+}
+
+// The managed clients front to back (nothing when no window manager lists them), the pids of
+// every local X client and the active window, in two round trips.
+struct Clients {
+    std::optional<std::vector<ClientWindow>> windows;
+    ClientPids pids;
+    std::optional<xcb_window_t> active;
+};
+
+Clients readClients(Connection& s) {
+    xcb_connection_t* c = s.connection;
+    const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
+    const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
+    const auto activeCookie = xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber);
+    std::optional<xcb_res_query_client_ids_cookie_t> pidsCookie;
+    if (s.resourcePids)
+        pidsCookie = askClientPids(c);
+
+    Clients clients;
+    xcb_window_t active = XCB_NONE;
+    ErrorSlot activeError;
+    if (xcb_ewmh_get_active_window_reply(&s.ewmh, activeCookie, &active, &activeError) &&
+        active != XCB_NONE)
+        clients.active = active;
+    xcb_ewmh_get_windows_reply_t stacking{};
+    xcb_ewmh_get_windows_reply_t unordered{};
+    ErrorSlot stackingError;
+    ErrorSlot listError;
+    const bool haveStacking =
+        xcb_ewmh_get_client_list_stacking_reply(&s.ewmh, stackingCookie, &stacking, &stackingError);
+    const bool haveList =
+        xcb_ewmh_get_client_list_reply(&s.ewmh, listCookie, &unordered, &listError);
+    if (pidsCookie)
+        clients.pids = readClientPids(c, *pidsCookie);
+    std::vector<xcb_window_t> ids;
+    // The stacking order runs bottom to top; the plain client list has no order to go by.
+    if (haveStacking)
+        ids.assign(std::make_reverse_iterator(stacking.windows + stacking.windows_len),
+                   std::make_reverse_iterator(stacking.windows));
+    else if (haveList)
+        ids.assign(unordered.windows, unordered.windows + unordered.windows_len);
+    if (haveStacking)
+        xcb_ewmh_get_windows_reply_wipe(&stacking);
+    if (haveList)
+        xcb_ewmh_get_windows_reply_wipe(&unordered);
+    if (!haveStacking && !haveList)
+        return clients;
+
+    std::vector<WindowCookies> cookies;
+    for (const xcb_window_t id : ids)
+        cookies.push_back(askWindow(s, id));
+    clients.windows.emplace();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        clients.windows->push_back(readClientWindow(s, ids[i], cookies[i], clients.pids));
+    return clients;
+}
+
+struct FrameCookies {
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t place;
+    xcb_get_property_cookie_t extents;
+    xcb_get_property_cookie_t hints;
+    xcb_get_property_cookie_t state;
+};
+
+FrameCookies askFrame(Connection& s, xcb_window_t id) {
+    return {xcb_get_geometry(s.connection, id),
+            xcb_translate_coordinates(s.connection, id, s.root, 0, 0),
+            xcb_ewmh_get_frame_extents(&s.ewmh, id),
+            xcb_icccm_get_wm_normal_hints(s.connection, id), xcb_ewmh_get_wm_state(&s.ewmh, id)};
+}
+
+// Every reply is read, so that none is left behind, even when the window is gone.
+std::optional<FrameFacts> takeFrame(Connection& s, const FrameCookies& cookies) {
+    xcb_connection_t* c = s.connection;
+    const auto geometry = take(c, xcb_get_geometry_reply, cookies.geometry);
+    const auto place = take(c, xcb_translate_coordinates_reply, cookies.place);
+    xcb_ewmh_get_extents_reply_t extents{};
+    ErrorSlot extentsError;
+    xcb_ewmh_get_frame_extents_reply(&s.ewmh, cookies.extents, &extents, &extentsError);
+    xcb_size_hints_t hints{};
+    ErrorSlot hintsError;
+    const bool hasHints =
+        xcb_icccm_get_wm_normal_hints_reply(c, cookies.hints, &hints, &hintsError);
+    FrameFacts facts;
+    xcb_ewmh_get_atoms_reply_t state{};
+    ErrorSlot stateError;
+    if (xcb_ewmh_get_wm_state_reply(&s.ewmh, cookies.state, &state, &stateError)) {
+        for (std::uint32_t i = 0; i < state.atoms_len; ++i)
+            if (state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
+                state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ)
+                facts.maximised.push_back(state.atoms[i]);
+        xcb_ewmh_get_atoms_reply_wipe(&state);
+    }
+    if (!geometry || !place)
+        return std::nullopt;
+    facts.extents = {double(extents.left), double(extents.right), double(extents.top),
+                     double(extents.bottom)};
+    facts.borderWidth = geometry->border_width;
+    facts.gravity = hasHints && (hints.flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY)
+                        ? hints.win_gravity
+                        : std::uint32_t{XCB_GRAVITY_NORTH_WEST};
+    facts.frame = outerFrame({double(place->dst_x), double(place->dst_y)},
+                             {double(geometry->width), double(geometry->height)}, facts.borderWidth,
+                             facts.extents);
+    return facts;
+}
+
+} // namespace
+
+Desktop::Desktop(const char* displayName) : connection_(std::make_unique<Connection>()) {
+    const char* name = displayName ? displayName : std::getenv("DISPLAY");
+    if (!name || !*name)
+        throw ConnectionError("cannot open the X display: DISPLAY is not set");
+    Connection& s = *connection_;
+    s.connection = xcb_connect(name, &s.screenNumber);
+    if (const int problem = xcb_connection_has_error(s.connection))
+        throw ConnectionError("cannot open the X display \"" + std::string(name) +
+                              "\": " + connectionProblem(problem));
+
+    const xcb_setup_t* setup = xcb_get_setup(s.connection);
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < s.screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        throw ConnectionError("cannot open the X display \"" + std::string(name) +
+                              "\": " + connectionProblem(XCB_CONN_CLOSED_INVALID_SCREEN));
+    s.root = screens.data->root;
+    s.resourceMask = setup->resource_id_mask;
+
+    xcb_prefetch_extension_data(s.connection, &xcb_randr_id);
+    xcb_prefetch_extension_data(s.connection, &xcb_res_id);
+    xcb_intern_atom_cookie_t* atoms = xcb_ewmh_init_atoms(s.connection, &s.ewmh);
+    s.ewmhReady = xcb_ewmh_init_atoms_replies(&s.ewmh, atoms, nullptr) != 0;
+    if (!s.ewmhReady)
+        throw ConnectionError("cannot read the window manager atoms of \"" + std::string(name) +
+                              "\"");
+
+    const auto* randr = xcb_get_extension_data(s.connection, &xcb_randr_id);
+    const auto* res = xcb_get_extension_data(s.connection, &xcb_res_id);
+    const auto randrVersion = xcb_randr_query_version(s.connection, 1, 5);
+    const auto resVersion = xcb_res_query_version(s.connection, 1, 2);
+    if (randr && randr->present) {
+        const auto version = take(s.connection, xcb_randr_query_version_reply, randrVersion);
+        if (version && (version->major_version > 1 || version->minor_version >= 2)) {
+            s.randrEventBase = randr->first_event;
+            xcb_randr_select_input(s.connection, s.root,
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+        }
+    }
+    if (res && res->present) {
+        const auto version = take(s.connection, xcb_res_query_version_reply, resVersion);
+        s.resourcePids = version && (version->server_major > 1 || version->server_minor >= 2);
+    }
+    xcb_flush(s.connection);
+}
+
+Desktop::~Desktop() = default;
+
+// --- the event loop ---------------------------------------------------------------------------
+
+int Desktop::fileDescriptor() const {
+    return xcb_get_file_descriptor(connection_->connection);
+}
+
+bool Desktop::connected() const {
+    return xcb_connection_has_error(connection_->connection) == 0;
+}
+
+void Desktop::processPendingEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->connection)) {
+        handleEvent(*event);
+        std::free(event);
+    }
+}
+
+void Desktop::handleEvent(const xcb_generic_event_t& event) {
+    // Errors of requests without replies land here too: a window that vanished between
+    // reading and writing it. Nothing waits for them, so they are dropped.
+    const std::uint8_t type = event.response_type & 0x7f;
+    const auto& base = connection_->randrEventBase;
+    if (base &&
+        (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY))
+        layoutStale_ = true;
+}
+
+// --- the window manager -----------------------------------------------------------------------
+
+std::optional<std::string> Desktop::windowManagerName() {
+    Connection& s = *connection_;
+    xcb_window_t check = XCB_NONE;
+    ErrorSlot error;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(
+            &s.ewmh, xcb_ewmh_get_supporting_wm_check(&s.ewmh, s.root), &check, &error))
+        return std::nullopt;
+    // A window manager that died leaves the root's property behind; its check window is gone.
+    const auto selfCheck = xcb_ewmh_get_supporting_wm_check(&s.ewmh, check);
+    const auto nameCookie = xcb_ewmh_get_wm_name(&s.ewmh, check);
+    xcb_window_t confirmed = XCB_NONE;
+    ErrorSlot checkError;
+    const bool alive =
+        xcb_ewmh_get_supporting_wm_check_reply(&s.ewmh, selfCheck, &confirmed, &checkError) &&
+        confirmed == check;
+    xcb_ewmh_get_utf8_strings_reply_t name{};
+    ErrorSlot nameError;
+    std::string text;
+    if (xcb_ewmh_get_wm_name_reply(&s.ewmh, nameCookie, &name, &nameError)) {
+        text.assign(name.strings, name.strings_len);
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    }
+    if (!alive)
+        return std::nullopt;
+    return text;
+}
+
+// --- displays ---------------------------------------------------------------------------------
+
+const DisplayLayout& Desktop::layout() {
+    processPendingEvents();
+    if (!connected())
+        layout_ = {};
+    if (!layoutStale_ || !connected())
+        return layout_;
+    Connection& s = *connection_;
+    layout_ = {};
+    layoutStale_ = false;
+    if (!s.randrEventBase)
+        return layout_;
+
+    xcb_connection_t* c = s.connection;
+    const auto resourcesCookie = xcb_randr_get_screen_resources_current(c, s.root);
+    const auto primaryCookie = xcb_randr_get_output_primary(c, s.root);
+    const auto resources = take(c, xcb_randr_get_screen_resources_current_reply, resourcesCookie);
+    const auto primary = take(c, xcb_randr_get_output_primary_reply, primaryCookie);
+    if (!resources)
+        return layout_;
+
+    const xcb_timestamp_t stamp = resources->config_timestamp;
+    const auto* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
+    const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
+    const auto* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
+    const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
+    std::vector<xcb_randr_get_output_info_cookie_t> outputCookies;
+    for (int i = 0; i < outputCount; ++i)
+        outputCookies.push_back(xcb_randr_get_output_info(c, outputs[i], stamp));
+    std::vector<xcb_randr_get_crtc_info_cookie_t> crtcCookies;
+    for (int i = 0; i < crtcCount; ++i)
+        crtcCookies.push_back(xcb_randr_get_crtc_info(c, crtcs[i], stamp));
+
+    std::map<xcb_randr_crtc_t, Rect> areas;
+    for (int i = 0; i < crtcCount; ++i) {
+        const auto crtc = take(c, xcb_randr_get_crtc_info_reply, crtcCookies[i]);
+        if (crtc && crtc->mode != XCB_NONE)
+            areas[crtcs[i]] = {{double(crtc->x), double(crtc->y)},
+                               {double(crtc->width), double(crtc->height)}};
+    }
+    std::vector<OutputState> states;
+    for (int i = 0; i < outputCount; ++i) {
+        const auto info = take(c, xcb_randr_get_output_info_reply, outputCookies[i]);
+        if (!info)
+            continue;
+        OutputState state;
+        state.id = outputs[i];
+        state.name.assign(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+                          xcb_randr_get_output_info_name_length(info.get()));
+        state.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
+        if (const auto area = areas.find(info->crtc); area != areas.end())
+            state.area = area->second;
+        states.push_back(std::move(state));
+    }
+    layout_ = DisplayLayout(states, primary ? primary->output : XCB_NONE);
+    return layout_;
+}
+
+std::vector<DisplayID> Desktop::onlineDisplays() {
+    return layout().online();
+}
+std::vector<DisplayID> Desktop::activeDisplays() {
+    return layout().active();
+}
+DisplayID Desktop::mainDisplay() {
+    return layout().main();
+}
+Rect Desktop::bounds(DisplayID display) {
+    return layout().bounds(display);
+}
+std::vector<Screen> Desktop::screens() {
+    return layout().screens();
+}
+
+// --- windows ----------------------------------------------------------------------------------
+
+std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
+    if (application <= 0)
+        return std::nullopt;
+    const Clients clients = readClients(*connection_);
+    if (!clients.windows)
+        return std::nullopt;
+    std::vector<WindowID> ids;
+    if (application == connection_->ownPid)
+        return ids;
+    for (const ClientWindow& window : *clients.windows)
+        if (window.listed && window.pid == application)
+            ids.push_back(window.id);
+    // A window list is read to act on its windows: their frames come along in the same trip.
+    readFrameFacts(ids);
+    return ids;
+}
+
+std::optional<Rect> Desktop::frame(WindowID window) {
+    const FrameFacts* facts = frameFacts(window);
+    if (!facts)
+        return std::nullopt;
+    return Rect{layout().toDisplaySpace(facts->frame.origin), facts->frame.size};
+}
+
+std::optional<Point> Desktop::position(WindowID window) {
+    const auto found = frame(window);
+    return found ? std::optional(found->origin) : std::nullopt;
+}
+
+std::optional<Size> Desktop::size(WindowID window) {
+    const auto found = frame(window);
+    return found ? std::optional(found->size) : std::nullopt;
+}
+
+void Desktop::writeFrame(WindowID window, Point origin, Size size) {
+    const FrameFacts* facts = frameFacts(window);
+    if (!facts)
+        return;
+    Connection& s = *connection_;
+    const auto id = static_cast<xcb_window_t>(window);
+    const ClientRequest request = requestForFrame({layout().toRoot(origin), size}, facts->extents,
+                                                  facts->borderWidth, facts->gravity);
+    const std::vector<xcb_atom_t> maximised = facts->maximised;
+    // The manager's own changes to the window are unknown until it is read again.
+    frames_.erase(window);
+
+    const auto changeMaximised = [&](xcb_ewmh_wm_state_action_t action) {
+        if (!maximised.empty())
+            xcb_ewmh_request_change_wm_state(&s.ewmh, s.screenNumber, id, action, maximised.front(),
+                                             maximised.size() > 1 ? maximised[1] : XCB_NONE,
+                                             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    };
+    // The window manager handles these in the order they are sent: a maximised window is
+    // restored first, so that the new frame is not overridden, and maximised again where it
+    // now is.
+    changeMaximised(XCB_EWMH_WM_STATE_REMOVE);
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
+                                    static_cast<std::uint32_t>(request.y), request.width,
+                                    request.height};
+    xcb_configure_window(s.connection, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    changeMaximised(XCB_EWMH_WM_STATE_ADD);
+    xcb_flush(s.connection);
+}
+
+const FrameFacts* Desktop::frameFacts(WindowID window) {
+    const auto found = frames_.find(window);
+    if (found != frames_.end() && Clock::now() - found->second.readAt < frameFactsLifetime)
+        return &found->second;
+    readFrameFacts({window});
+    const auto read = frames_.find(window);
+    return read == frames_.end() ? nullptr : &read->second;
+}
+
+void Desktop::readFrameFacts(const std::vector<WindowID>& windows) {
+    const auto now = Clock::now();
+    std::erase_if(frames_, [&](const auto& entry) {
+        return now - entry.second.readAt >= frameFactsLifetime;
+    });
+    std::vector<FrameCookies> cookies;
+    for (const WindowID window : windows)
+        cookies.push_back(askFrame(*connection_, static_cast<xcb_window_t>(window)));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto facts = takeFrame(*connection_, cookies[i]);
+        if (facts) {
+            facts->readAt = now;
+            frames_.insert_or_assign(windows[i], std::move(*facts));
+        } else {
+            frames_.erase(windows[i]);
+        }
+    }
+}
+
+// --- applications -----------------------------------------------------------------------------
+
+RunningApplication Desktop::describe(Pid pid, const std::optional<WindowClass>& windowClass,
+                                     std::optional<Pid> frontmost) {
+    if (!desktopEntries_)
+        desktopEntries_ = DesktopEntries::fromEnvironment();
+    RunningApplication app = describeApplication(pid, windowClass, *desktopEntries_);
+    app.ownsMenuBar = frontmost == pid;
+    return app;
+}
+
+std::optional<RunningApplication> Desktop::frontmostApplication() {
+    Connection& s = *connection_;
+    xcb_window_t active = XCB_NONE;
+    ErrorSlot error;
+    if (!xcb_ewmh_get_active_window_reply(
+            &s.ewmh, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber), &active, &error) ||
+        active == XCB_NONE)
+        return std::nullopt;
+    const WindowCookies cookies = askWindow(s, active);
+    const ClientPids pids =
+        s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
+    const ClientWindow window = readClientWindow(s, active, cookies, pids);
+    if (!window.pid)
+        return std::nullopt;
+    return describe(*window.pid, window.windowClass, window.pid);
+}
+
+std::vector<RunningApplication> Desktop::runningApplications() {
+    const Clients clients = readClients(*connection_);
+    std::vector<std::pair<Pid, std::optional<WindowClass>>> found;
+    const auto add = [&found](Pid pid, const std::optional<WindowClass>& windowClass) {
+        if (pid > 0 && std::none_of(found.begin(), found.end(),
+                                    [pid](const auto& entry) { return entry.first == pid; }))
+            found.emplace_back(pid, windowClass);
+    };
+    std::optional<Pid> frontmost;
+    if (clients.windows)
+        for (const ClientWindow& window : *clients.windows) {
+            if (window.pid && clients.active == window.id)
+                frontmost = window.pid;
+            if (window.listed && window.pid)
+                add(*window.pid, window.windowClass);
+        }
+    for (const auto& [client, pid] : clients.pids)
+        add(pid, std::nullopt);
+
+    std::vector<RunningApplication> apps;
+    for (const auto& [pid, windowClass] : found)
+        apps.push_back(describe(pid, windowClass, frontmost));
+    return apps;
+}
+
+// --- the system log ---------------------------------------------------------------------------
+
+void Desktop::write(std::string_view line) {
+    const int length = static_cast<int>(std::min<std::size_t>(line.size(), 1 << 20));
+    if (connection_->journal) {
+        sd_journal_send("MESSAGE=%.*s", length, line.data(), "PRIORITY=%i", LOG_NOTICE,
+                        "SYSLOG_IDENTIFIER=orvane", nullptr);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", length, line.data());
+}
+
+std::optional<RunningApplication> Desktop::application(Pid pid) {
+    for (auto& app : runningApplications())
+        if (app.pid == pid)
+            return app;
+    return std::nullopt;
+}
+
+std::optional<std::string> Desktop::ownBundleIdentifier() {
+    const auto own = application(connection_->ownPid);
+    return own ? own->bundleIdentifier : std::nullopt;
+}
+
+// Window-creation observers are not offered on X11 yet: creation fails, so no application is
+// observed.
+std::shared_ptr<WindowObserver> Desktop::createObserver(Pid, WindowNotificationCallback,
+                                                        int& status) {
+    status = -1;
+    return nullptr;
+}
+
+void Desktop::addNotification(WindowObserver&, Pid, const std::string&) {}
+void Desktop::removeNotification(WindowObserver&, Pid, const std::string&) {}
+
+} // namespace orvane::x11

@@ -1,0 +1,134 @@
+#pragma once
+
+// The real desktop: one XCB connection to the X server, with RandR for the displays, EWMH for
+// the managed windows and the active window, and the X-Resource extension for the processes
+// behind them. Every request is made here; the core only sees the platform seam.
+//
+// Requests of one call are sent together and their replies read afterwards, so that a call
+// costs one or two round trips whatever the number of windows involved. The display layout is
+// kept and read again when RandR reports a change; a window list brings the frames of its
+// windows along, so that moving every window of an application costs a few round trips, not
+// a few per window. Main thread only.
+
+#include "platform/platform.h"
+#include "platform/x11/applications.h"
+#include "platform/x11/display_layout.h"
+#include "platform/x11/frame_geometry.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace orvane::x11 {
+
+// No X server could be reached; the text says which display was tried and why.
+class ConnectionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Connection;
+
+// What moving a window needs to know about it, as read at one moment: its outer frame in root
+// coordinates, its decorations, border and gravity, and which maximised states it has.
+struct FrameFacts {
+    Rect frame;
+    FrameExtents extents;
+    double borderWidth = 0;
+    std::uint32_t gravity = 0;
+    std::vector<std::uint32_t> maximised;
+    std::chrono::steady_clock::time_point readAt;
+};
+
+class Desktop final : public platform::Displays,
+                      public platform::Accessibility,
+                      public platform::Workspace,
+                      public platform::SystemLog {
+public:
+    // Connects to the named display, or to $DISPLAY when none is named; throws ConnectionError.
+    explicit Desktop(const char* displayName = nullptr);
+    ~Desktop() override;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // --- the event loop --------------------------------------------------------------------
+    // The connection's socket, for the owner of the event loop to watch for reading. Events
+    // that arrive while a call waits for its replies are queued without the socket showing
+    // them, so the owner also calls processPendingEvents() before the loop goes to sleep.
+    int fileDescriptor() const;
+    // Handles every event that has arrived, without waiting for more. Every query does this
+    // first, so that it answers after the changes the server has already announced.
+    void processPendingEvents();
+    // Handles one event of this connection.
+    void handleEvent(const xcb_generic_event_t& event);
+    // False once the server has gone away; every query then answers as a failure.
+    bool connected() const;
+
+    // --- the window manager ----------------------------------------------------------------
+    // The name of the EWMH window manager, or nothing when none runs. Without one, window
+    // lists cannot be read and windows are neither decorated nor placed: worth a warning.
+    std::optional<std::string> windowManagerName();
+
+    // --- platform::Displays ----------------------------------------------------------------
+    std::vector<DisplayID> onlineDisplays() override;
+    std::vector<DisplayID> activeDisplays() override;
+    DisplayID mainDisplay() override;
+    Rect bounds(DisplayID display) override;
+    std::vector<Screen> screens() override;
+
+    // --- platform::Accessibility -----------------------------------------------------------
+    // The managed normal and dialog windows of the process, front to back; never a window of
+    // this process. Nothing when no window manager lists its clients.
+    std::optional<std::vector<WindowID>> windows(Pid application) override;
+    std::optional<Point> position(WindowID window) override;
+    std::optional<Size> size(WindowID window) override;
+    // Asks the window manager to put the window's outer frame there. A maximised window is
+    // restored, moved and maximised again, so that it ends maximised where it was sent.
+    void writeFrame(WindowID window, Point origin, Size size) override;
+    std::shared_ptr<WindowObserver>
+    createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
+    void addNotification(WindowObserver& observer, Pid application,
+                         const std::string& name) override;
+    void removeNotification(WindowObserver& observer, Pid application,
+                            const std::string& name) override;
+
+    // --- platform::Workspace ---------------------------------------------------------------
+    // The process of the active window (_NET_ACTIVE_WINDOW); it alone owns the menu bar.
+    std::optional<RunningApplication> frontmostApplication() override;
+    // The processes with managed windows, front to back, then every other local X client
+    // (this process among them).
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> application(Pid pid) override;
+    std::optional<std::string> ownBundleIdentifier() override;
+
+    // --- platform::SystemLog ---------------------------------------------------------------
+    // The journal when it runs, else standard error.
+    void write(std::string_view line) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Frames are read once for an action and reused by its following reads and writes; a read
+    // older than this is taken again. Writing a window forgets what was read about it.
+    static constexpr auto frameFactsLifetime = std::chrono::milliseconds(50);
+
+    const DisplayLayout& layout();
+    std::optional<Rect> frame(WindowID window);
+    const FrameFacts* frameFacts(WindowID window);
+    // Reads the facts of all the windows in one round trip.
+    void readFrameFacts(const std::vector<WindowID>& windows);
+    RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
+                                std::optional<Pid> frontmost);
+
+    std::unique_ptr<Connection> connection_;
+    DisplayLayout layout_;
+    bool layoutStale_ = true;
+    std::map<WindowID, FrameFacts> frames_;
+    std::optional<DesktopEntries> desktopEntries_;
+};
+
+} // namespace orvane::x11

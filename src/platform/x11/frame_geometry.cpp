@@ -1,0 +1,81 @@
+#include "platform/x11/frame_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <xcb/xproto.h>
+
+namespace orvane::x11 {
+namespace {
+
+// X coordinates are 16-bit on the wire; sizes are at least one pixel.
+std::int32_t coordinate(double value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(std::round(value), -32768.0, 32767.0));
+}
+
+std::uint32_t dimension(double value) {
+    if (!std::isfinite(value))
+        return 1;
+    return static_cast<std::uint32_t>(std::clamp(std::round(value), 1.0, 32767.0));
+}
+
+// How far across the decorations the reference point of a gravity lies: 0 at the left (top)
+// edge, 0.5 in the middle, 1 at the right (bottom) edge.
+struct Share {
+    double x;
+    double y;
+};
+
+Share referenceShare(std::uint32_t gravity) {
+    switch (gravity) {
+    case XCB_GRAVITY_NORTH:
+        return {0.5, 0};
+    case XCB_GRAVITY_NORTH_EAST:
+        return {1, 0};
+    case XCB_GRAVITY_WEST:
+        return {0, 0.5};
+    case XCB_GRAVITY_CENTER:
+        return {0.5, 0.5};
+    case XCB_GRAVITY_EAST:
+        return {1, 0.5};
+    case XCB_GRAVITY_SOUTH_WEST:
+        return {0, 1};
+    case XCB_GRAVITY_SOUTH:
+        return {0.5, 1};
+    case XCB_GRAVITY_SOUTH_EAST:
+        return {1, 1};
+    default:
+        return {0, 0};
+    }
+}
+
+} // namespace
+
+Rect outerFrame(Point clientInside, Size clientSize, double borderWidth,
+                const FrameExtents& extents) {
+    return {
+        {clientInside.x - borderWidth - extents.left, clientInside.y - borderWidth - extents.top},
+        {clientSize.width + 2 * borderWidth + extents.left + extents.right,
+         clientSize.height + 2 * borderWidth + extents.top + extents.bottom}};
+}
+
+ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
+                              std::uint32_t gravity) {
+    const double width = frame.width() - extents.left - extents.right - 2 * borderWidth;
+    const double height = frame.height() - extents.top - extents.bottom - 2 * borderWidth;
+    double x = frame.minX();
+    double y = frame.minY();
+    if (gravity == XCB_GRAVITY_STATIC) {
+        // The client's inside stays where it is asked to be; the decorations go around it.
+        x += extents.left;
+        y += extents.top;
+    } else {
+        const Share share = referenceShare(gravity);
+        x += share.x * (extents.left + extents.right);
+        y += share.y * (extents.top + extents.bottom);
+    }
+    return {coordinate(x), coordinate(y), dimension(width), dimension(height)};
+}
+
+} // namespace orvane::x11

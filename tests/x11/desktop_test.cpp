@@ -1,0 +1,374 @@
+// The X11 desktop against a real X server: displays from RandR outputs, window lists from the
+// window manager, applications from the processes behind the windows.
+
+#include "core/window_helpers.h"
+#include "test_desktop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace orvane::testing {
+namespace {
+
+using Bounds = std::map<std::string, Rect>;
+
+class X11Displays : public X11DesktopTest {
+protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* name : {"DUMMY0", "DUMMY1", "DUMMY2"})
+            ids[name] = displayNamed(name);
+    }
+
+    std::vector<DisplayID> idsOf(const std::vector<std::string>& names) {
+        std::vector<DisplayID> out;
+        for (const auto& name : names)
+            out.push_back(ids.at(name));
+        return out;
+    }
+
+    void expectBounds(const Bounds& expected) {
+        for (const auto& [name, rect] : expected)
+            EXPECT_EQ(desktop().bounds(ids.at(name)), rect) << name;
+    }
+
+    std::map<std::string, DisplayID> ids;
+};
+
+TEST_F(X11Displays, ThreeOutputsAreOnlineAndActiveWithTheirNamesAndPlaces) {
+    EXPECT_EQ(desktop().onlineDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
+    EXPECT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
+    EXPECT_EQ(desktop().mainDisplay(), ids["DUMMY0"]);
+    expectBounds({{"DUMMY0", {{0, 0}, {1920, 1080}}},
+                  {"DUMMY1", {{1920, 0}, {2560, 1440}}},
+                  {"DUMMY2", {{4480, 0}, {1280, 1024}}}});
+
+    // The screen space has its origin at the bottom left of the main display, y up.
+    const std::vector<Screen> screens = desktop().screens();
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[0].frame, (Rect{{0, 0}, {1920, 1080}}));
+    EXPECT_EQ(screens[1].frame, (Rect{{1920, -360}, {2560, 1440}}));
+    EXPECT_EQ(screens[2].frame, (Rect{{4480, 56}, {1280, 1024}}));
+    EXPECT_EQ(getDisplayName(ids["DUMMY1"]), "DUMMY1");
+}
+
+// Each row rearranges all three outputs with xrandr and says what the desktop then reports.
+struct Arrangement {
+    const char* description;
+    std::vector<std::string> xrandr;
+    std::string main;
+    std::vector<std::string> order;
+    Bounds bounds;
+    // Points of the display space and the display that holds each.
+    std::vector<std::pair<Point, std::string>> points;
+};
+
+TEST_F(X11Displays, ARearrangementIsSeenAtOnceWithTheDisplaySpaceFollowingTheMainDisplay) {
+    const std::vector<Arrangement> arrangements = {
+        {"the primary output in the middle",
+         {"--output", "DUMMY0", "--pos", "0x0", "--output", "DUMMY1", "--pos", "1920x0",
+          "--primary", "--output", "DUMMY2", "--pos", "4480x0"},
+         "DUMMY1",
+         {"DUMMY1", "DUMMY0", "DUMMY2"},
+         {{"DUMMY0", {{-1920, 0}, {1920, 1080}}},
+          {"DUMMY1", {{0, 0}, {2560, 1440}}},
+          {"DUMMY2", {{2560, 0}, {1280, 1024}}}}},
+        {"an output below the primary one",
+         {"--output", "DUMMY0", "--pos", "0x0", "--primary", "--output", "DUMMY1", "--pos",
+          "1920x0", "--output", "DUMMY2", "--pos", "0x1080"},
+         "DUMMY0",
+         {"DUMMY0", "DUMMY1", "DUMMY2"},
+         {{"DUMMY0", {{0, 0}, {1920, 1080}}},
+          {"DUMMY1", {{1920, 0}, {2560, 1440}}},
+          {"DUMMY2", {{0, 1080}, {1280, 1024}}}}},
+        {"no primary output: the one at the root origin is the main display",
+         {"--noprimary", "--output", "DUMMY1", "--pos", "0x0", "--output", "DUMMY0", "--pos",
+          "2560x0", "--output", "DUMMY2", "--pos", "4480x0"},
+         "DUMMY1",
+         {"DUMMY1", "DUMMY0", "DUMMY2"},
+         {{"DUMMY0", {{2560, 0}, {1920, 1080}}},
+          {"DUMMY1", {{0, 0}, {2560, 1440}}},
+          {"DUMMY2", {{4480, 0}, {1280, 1024}}}},
+         {{{100, 100}, "DUMMY1"}, {{2600, 100}, "DUMMY0"}}},
+        {"an output above the primary one: the display space goes up into negative y",
+         {"--output", "DUMMY2", "--pos", "0x0", "--output", "DUMMY0", "--pos", "0x1024",
+          "--primary", "--output", "DUMMY1", "--pos", "1920x1024"},
+         "DUMMY0",
+         {"DUMMY0", "DUMMY1", "DUMMY2"},
+         {{"DUMMY0", {{0, 0}, {1920, 1080}}},
+          {"DUMMY1", {{1920, 0}, {2560, 1440}}},
+          {"DUMMY2", {{0, -1024}, {1280, 1024}}}},
+         {{{500, -500}, "DUMMY2"}, {{500, 500}, "DUMMY0"}, {{1500, -500}, "DUMMY0"}}},
+    };
+    for (const Arrangement& arrangement : arrangements) {
+        SCOPED_TRACE(arrangement.description);
+        std::vector<std::string> argv{"xrandr"};
+        argv.insert(argv.end(), arrangement.xrandr.begin(), arrangement.xrandr.end());
+        run(argv);
+        EXPECT_EQ(desktop().mainDisplay(), ids[arrangement.main]);
+        EXPECT_EQ(desktop().activeDisplays(), idsOf(arrangement.order));
+        expectBounds(arrangement.bounds);
+        ASSERT_FALSE(desktop().screens().empty());
+        EXPECT_EQ(desktop().screens().front().displayNumber, ids[arrangement.main]);
+        EXPECT_EQ(desktop().screens().front().frame.origin, (Point{0, 0}));
+        for (const auto& [point, name] : arrangement.points)
+            EXPECT_EQ(getDisplayID(point), ids[name]) << point.x << "," << point.y;
+    }
+}
+
+TEST_F(X11Displays, AMirrorCopyIsOnlineButNotActiveAndHasNoScreen) {
+    run({"xrandr", "--output", "DUMMY2", "--same-as", "DUMMY0"});
+    EXPECT_EQ(desktop().onlineDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
+    EXPECT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1"}));
+    EXPECT_EQ(desktop().bounds(ids["DUMMY2"]), (Rect{{0, 0}, {1280, 1024}}));
+    EXPECT_EQ(desktop().screens().size(), 2u);
+    EXPECT_EQ(getNextDisplayID(ids["DUMMY1"]), ids["DUMMY0"]);
+
+    run({"xrandr", "--output", "DUMMY2", "--pos", "4480x0"});
+    EXPECT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
+}
+
+TEST_F(X11Displays, AnOutputSwitchedOffDisappearsAndComesBackWhenSwitchedOn) {
+    run({"xrandr", "--output", "DUMMY2", "--off"});
+    EXPECT_EQ(desktop().onlineDisplays(), idsOf({"DUMMY0", "DUMMY1"}));
+    EXPECT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1"}));
+    EXPECT_EQ(desktop().bounds(ids["DUMMY2"]), Rect{});
+    EXPECT_EQ(desktop().screens().size(), 2u);
+
+    run({"xrandr", "--output", "DUMMY2", "--mode", "orvane-1280x1024", "--pos", "4480x0"});
+    EXPECT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
+    EXPECT_EQ(desktop().bounds(ids["DUMMY2"]), (Rect{{4480, 0}, {1280, 1024}}));
+}
+
+// --- windows --------------------------------------------------------------------------------
+
+using X11Windows = X11DesktopTest;
+
+TEST_F(X11Windows, AnApplicationsNormalAndDialogWindowsAreListedFrontToBack) {
+    const pid_t client =
+        startClient({ORVANE_WINDOW_CLIENT, "normal", "normal", "dialog", "utility", "dock"});
+    const std::vector<WindowID> windows = waitForWindows(client, 3);
+    ASSERT_EQ(windows.size(), 3u);
+
+    // Whichever window is activated comes first.
+    for (const WindowID window : {windows[2], windows[1], windows[0]}) {
+        run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+        EXPECT_TRUE(eventually([&] {
+            const auto listed = desktop().windows(client);
+            return listed && !listed->empty() && listed->front() == window;
+        })) << "window "
+            << window;
+    }
+    EXPECT_EQ(desktop().windows(client)->size(), 3u);
+}
+
+TEST_F(X11Windows, AProcessIsFoundByTheServerWhenItsDeclaredPidIsNotLocal) {
+    const pid_t local = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal"});
+    const pid_t remote = startClient({ORVANE_WINDOW_CLIENT, "--declare-remote-pid", "normal"});
+    EXPECT_EQ(waitForWindows(local).size(), 1u);
+    EXPECT_EQ(waitForWindows(remote).size(), 1u);
+    // The remote client claims pid 1, which on this machine is another process.
+    EXPECT_EQ(desktop().windows(1), std::vector<WindowID>{});
+}
+
+TEST_F(X11Windows, OwnWindowsAreNeverListed) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t own = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, own, screen->root, 10, 10, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(connection, own);
+    xcb_flush(connection);
+    // Once the manager has framed it, it is a managed client like any other.
+    EXPECT_TRUE(eventually([&] {
+        const auto size = desktop().size(own);
+        return size && size->height > 100;
+    }));
+    EXPECT_EQ(desktop().windows(getpid()), std::vector<WindowID>{});
+    xcb_disconnect(connection);
+}
+
+TEST_F(X11Windows, ReadingAFrameGivesTheOuterFrameThatXwininfoAndTheManagerDescribe) {
+    const WindowID window = startLogo(200, 150, 320, 240).window;
+    const auto frame = frameOf(window);
+    ASSERT_TRUE(frame);
+
+    const std::string info = run({"xwininfo", "-id", std::to_string(window)});
+    const auto field = [&](const std::string& name) {
+        const auto at = info.find(name + ":");
+        return at == std::string::npos ? -1.0 : std::stod(info.substr(at + name.size() + 1));
+    };
+    const std::string extentsText =
+        run({"xprop", "-id", std::to_string(window), "_NET_FRAME_EXTENTS"});
+    double left = 0, right = 0, top = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(extentsText.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %lf, %lf, %lf, %lf",
+                          &left, &right, &top, &bottom),
+              4);
+    EXPECT_EQ(*frame,
+              (Rect{{field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top},
+                    {field("Width") + left + right, field("Height") + top + bottom}}));
+    EXPECT_EQ(frame->size, (Size{320 + left + right, 240 + top + bottom}));
+}
+
+TEST_F(X11Windows, WritingAWindowsOwnFrameBackLeavesItWhereItIs) {
+    const WindowID window = startLogo(300, 200).window;
+    const WindowID marker = startLogo(900, 500).window;
+    const auto before = frameOf(window);
+    const auto markerFrame = frameOf(marker);
+    ASSERT_TRUE(before && markerFrame);
+
+    desktop().writeFrame(window, before->origin, before->size);
+    // The manager handles requests in order: once the marker has moved, the first write is done.
+    const Rect markerTarget{{markerFrame->minX() + 50, markerFrame->minY() + 30},
+                            markerFrame->size};
+    desktop().writeFrame(marker, markerTarget.origin, markerTarget.size);
+    ASSERT_TRUE(waitForFrame(marker, markerTarget));
+    EXPECT_EQ(frameOf(window), before);
+}
+
+TEST_F(X11Windows, AWrittenFrameIsTheOuterFrameInTheDisplaySpace) {
+    const WindowID window = startLogo(300, 200).window;
+    run({"xrandr", "--output", "DUMMY1", "--primary"});
+    // DUMMY0 is now left of the origin; the frame is asked for on DUMMY0.
+    const Rect target{{-1500, 300}, {500, 400}};
+    desktop().writeFrame(window, target.origin, target.size);
+    EXPECT_TRUE(waitForFrame(window, target));
+    EXPECT_EQ(getWindowDisplayID(window), displayNamed("DUMMY0"));
+}
+
+TEST_F(X11Windows, AMoveMadeJustBeforeTheConnectionClosesStillHappens) {
+    const WindowID window = startLogo(300, 200).window;
+    const auto before = frameOf(window);
+    ASSERT_TRUE(before);
+    const Rect moved{{before->minX() + 100, before->minY() + 50}, before->size};
+    {
+        x11::Desktop leaving(std::getenv("DISPLAY"));
+        leaving.writeFrame(window, moved.origin, moved.size);
+    }
+    EXPECT_TRUE(waitForFrame(window, moved));
+}
+
+// --- applications ----------------------------------------------------------------------------
+
+using X11Applications = X11DesktopTest;
+
+TEST_F(X11Applications, TheFrontmostApplicationIsTheProcessOfTheActiveWindow) {
+    const pid_t terminal = startClient({"xterm"});
+    const pid_t logo = startClient({"xlogo"});
+    const auto terminalWindows = waitForWindows(terminal);
+    const auto logoWindows = waitForWindows(logo);
+    ASSERT_FALSE(terminalWindows.empty() || logoWindows.empty());
+
+    run({"xdotool", "windowactivate", "--sync", std::to_string(terminalWindows.front())});
+    ASSERT_TRUE(eventually([&] {
+        const auto front = desktop().frontmostApplication();
+        return front && front->pid == terminal;
+    }));
+    const RunningApplication front = *desktop().frontmostApplication();
+    // xterm has a desktop entry; its name, id and icon come from there.
+    EXPECT_EQ(front.localizedName, "XTerm");
+    EXPECT_EQ(front.bundleIdentifier, "debian-xterm");
+    EXPECT_EQ(front.bundlePath, "/usr/share/applications/debian-xterm.desktop");
+    EXPECT_EQ(front.executablePath, "/usr/bin/xterm");
+    EXPECT_EQ(front.icon, "mini.xterm");
+    EXPECT_TRUE(front.ownsMenuBar);
+    EXPECT_EQ(getFrontmostWindow(), terminalWindows.front());
+
+    const auto apps = desktop().runningApplications();
+    const auto record = [&](pid_t pid) {
+        const auto found = std::find_if(
+            apps.begin(), apps.end(), [pid](const RunningApplication& a) { return a.pid == pid; });
+        return found == apps.end() ? std::optional<RunningApplication>() : *found;
+    };
+    ASSERT_TRUE(record(logo));
+    // xlogo has none: its window class names it.
+    EXPECT_EQ(record(logo)->localizedName, "XLogo");
+    EXPECT_EQ(record(logo)->bundleIdentifier, "XLogo");
+    EXPECT_EQ(record(logo)->executablePath, "/usr/bin/xlogo");
+    EXPECT_EQ(record(logo)->icon, "application-x-executable");
+    EXPECT_FALSE(record(logo)->ownsMenuBar);
+    ASSERT_TRUE(record(terminal));
+    EXPECT_TRUE(record(terminal)->ownsMenuBar);
+    // X clients without managed windows are running applications too, this one among them.
+    EXPECT_TRUE(record(getpid()));
+}
+
+TEST_F(X11Applications, TheWindowManagerIsNamed) {
+    EXPECT_EQ(desktop().windowManagerName(), "Openbox");
+}
+
+using X11SystemLog = X11DesktopTest;
+
+TEST_F(X11SystemLog, ALineGoesToStandardErrorWhenNoJournalRuns) {
+    if (std::filesystem::exists("/run/systemd/journal/socket"))
+        GTEST_SKIP() << "the journal runs here";
+    ::testing::internal::CaptureStderr();
+    desktop().write("Hot key with ID 100 and signature 1364283729 was triggered!");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Hot key with ID 100 and signature 1364283729 was triggered!\n");
+}
+
+TEST(X11WithoutWindowManager, DisplaysWorkAndWindowListsFailWithTheMissingManagerExposed) {
+    VirtualDesktop bare({"--wm", "none", "--no-tray", "1280x1024"});
+    requireDesktop(&bare);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    x11::Desktop desktop(bare.display().c_str());
+    EXPECT_EQ(desktop.windowManagerName(), std::nullopt);
+    EXPECT_EQ(desktop.activeDisplays().size(), 1u);
+    EXPECT_EQ(desktop.bounds(desktop.mainDisplay()), (Rect{{0, 0}, {1280, 1024}}));
+    EXPECT_EQ(desktop.windows(getpid()), std::nullopt);
+}
+
+TEST(X11ManyOutputs, TenOutputsAreTenDisplaysInTheirOrderLeftToRight) {
+    std::vector<std::string> arguments{"--wm", "none", "--no-tray"};
+    for (int i = 0; i < 10; ++i)
+        arguments.push_back("640x480");
+    VirtualDesktop server(arguments);
+    requireDesktop(&server);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    x11::Desktop desktop(server.display().c_str());
+    const std::vector<DisplayID> online = desktop.onlineDisplays();
+    ASSERT_EQ(online.size(), 10u);
+    EXPECT_EQ(desktop.activeDisplays(), online);
+    for (std::size_t i = 0; i < online.size(); ++i)
+        EXPECT_EQ(desktop.bounds(online[i]), (Rect{{640.0 * double(i), 0}, {640, 480}}));
+}
+
+TEST(X11ServerGone, EveryAnswerBecomesAFailureAndNothingBreaks) {
+    auto server = std::make_unique<VirtualDesktop>(
+        std::vector<std::string>{"--wm", "none", "--no-tray", "1280x1024"});
+    requireDesktop(server.get());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    x11::Desktop desktop(server->display().c_str());
+    ASSERT_EQ(desktop.activeDisplays().size(), 1u);
+    const WindowID anyWindow = 0x200001;
+    server.reset();
+
+    EXPECT_TRUE(eventually([&] {
+        desktop.processPendingEvents();
+        return !desktop.connected();
+    }));
+    EXPECT_EQ(desktop.onlineDisplays(), std::vector<DisplayID>{});
+    EXPECT_EQ(desktop.activeDisplays(), std::vector<DisplayID>{});
+    EXPECT_EQ(desktop.screens().size(), 0u);
+    EXPECT_EQ(desktop.windows(getpid()), std::nullopt);
+    EXPECT_EQ(desktop.position(anyWindow), std::nullopt);
+    desktop.writeFrame(anyWindow, {0, 0}, {100, 100});
+    EXPECT_EQ(desktop.frontmostApplication(), std::nullopt);
+    EXPECT_EQ(desktop.runningApplications().size(), 0u);
+    EXPECT_EQ(desktop.windowManagerName(), std::nullopt);
+}
+
+} // namespace
+} // namespace orvane::testing

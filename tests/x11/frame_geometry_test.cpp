@@ -1,0 +1,81 @@
+// Outer frames of decorated windows and the requests that put a frame where it is asked to be.
+
+#include "platform/x11/frame_geometry.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <xcb/xproto.h>
+
+namespace orvane::x11 {
+namespace {
+
+const FrameExtents openbox{1, 1, 20, 5};
+
+TEST(FrameGeometry, TheOuterFrameAddsTheDecorationsAndTheBorderAroundTheClient) {
+    EXPECT_EQ(outerFrame({101, 120}, {300, 200}, 0, openbox), (Rect{{100, 100}, {302, 225}}));
+    EXPECT_EQ(outerFrame({12, 12}, {100, 50}, 2, {}), (Rect{{10, 10}, {104, 54}}));
+}
+
+struct GravityCase {
+    const char* description;
+    std::uint32_t gravity;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// Under every gravity the manager keeps the reference point of the request where the frame's
+// reference point goes, so the request for a frame at (100, 100) of 302 x 225 differs by
+// gravity while the size inside the decorations is always 300 x 200.
+TEST(FrameGeometry, TheRequestPlacesTheFrameUnderEveryGravity) {
+    const std::vector<GravityCase> cases = {
+        {"north-west: the frame's corner", XCB_GRAVITY_NORTH_WEST, 100, 100},
+        {"north", XCB_GRAVITY_NORTH, 101, 100},
+        {"north-east", XCB_GRAVITY_NORTH_EAST, 102, 100},
+        {"west", XCB_GRAVITY_WEST, 100, 113},
+        {"centre", XCB_GRAVITY_CENTER, 101, 113},
+        {"east", XCB_GRAVITY_EAST, 102, 113},
+        {"south-west", XCB_GRAVITY_SOUTH_WEST, 100, 125},
+        {"south", XCB_GRAVITY_SOUTH, 101, 125},
+        {"south-east", XCB_GRAVITY_SOUTH_EAST, 102, 125},
+        {"static: the client's inside", XCB_GRAVITY_STATIC, 101, 120},
+    };
+    for (const GravityCase& c : cases) {
+        SCOPED_TRACE(c.description);
+        const ClientRequest request =
+            requestForFrame({{100, 100}, {302, 225}}, openbox, 0, c.gravity);
+        EXPECT_EQ(request.x, c.x);
+        EXPECT_EQ(request.y, c.y);
+        EXPECT_EQ(request.width, 300u);
+        EXPECT_EQ(request.height, 200u);
+    }
+}
+
+TEST(FrameGeometry, AFrameReadAndWrittenBackGivesTheSameRequest) {
+    const Rect frame = outerFrame({641, 380}, {401, 267}, 0, openbox);
+    const ClientRequest request = requestForFrame(frame, openbox, 0, XCB_GRAVITY_NORTH_WEST);
+    EXPECT_EQ(outerFrame({request.x + 1.0, request.y + 20.0},
+                         {double(request.width), double(request.height)}, 0, openbox),
+              frame);
+}
+
+TEST(FrameGeometry, FractionsRoundAndImpossibleSizesAreHeldToTheProtocolsLimits) {
+    const ClientRequest rounded =
+        requestForFrame({{2053.33, 133.5}, {1066.67, 800.4}}, {}, 0, XCB_GRAVITY_NORTH_WEST);
+    EXPECT_EQ(rounded.x, 2053);
+    EXPECT_EQ(rounded.y, 134);
+    EXPECT_EQ(rounded.width, 1067u);
+    EXPECT_EQ(rounded.height, 800u);
+
+    const ClientRequest tiny = requestForFrame({{0, 0}, {1, 1}}, openbox, 0, 0);
+    EXPECT_EQ(tiny.width, 1u);
+    EXPECT_EQ(tiny.height, 1u);
+    const ClientRequest huge =
+        requestForFrame({{1e9, -1e9}, {1e12, std::nan("")}}, {}, 0, XCB_GRAVITY_NORTH_WEST);
+    EXPECT_EQ(huge.x, 32767);
+    EXPECT_EQ(huge.y, -32768);
+    EXPECT_EQ(huge.width, 32767u);
+    EXPECT_EQ(huge.height, 1u);
+}
+
+} // namespace
+} // namespace orvane::x11

@@ -1,0 +1,199 @@
+#include "test_desktop.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace orvane::testing {
+namespace {
+
+std::string valueAfter(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(key + "="))
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+bool near(double a, double b) {
+    return std::abs(a - b) <= 1.0;
+}
+
+// The desktop of this test process, started before the first test and stopped after the last.
+class DesktopEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::vector<std::string> arguments{"--wm", testWindowManager()};
+        arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
+        desktop = std::make_unique<VirtualDesktop>(arguments);
+        if (desktop->running())
+            setenv("DISPLAY", desktop->display().c_str(), 1);
+    }
+    void TearDown() override { desktop.reset(); }
+
+    std::unique_ptr<VirtualDesktop> desktop;
+};
+
+DesktopEnvironment* const environment =
+    static_cast<DesktopEnvironment*>(::testing::AddGlobalTestEnvironment(new DesktopEnvironment));
+
+bool x11Required() {
+    const char* value = std::getenv("ORVANE_REQUIRE_X11");
+    return value && std::string(value) == "1";
+}
+
+} // namespace
+
+VirtualDesktop::VirtualDesktop(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{ORVANE_TEST_DESKTOP_SCRIPT, "start", "--owner",
+                                  std::to_string(getpid())};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const Finished started = runProgram(argv);
+    display_ = valueAfter(started.output, "DISPLAY");
+    folder_ = valueAfter(started.output, "ORVANE_TEST_DESKTOP");
+    if (started.status != 0 || display_.empty() || folder_.empty()) {
+        display_.clear();
+        problem_ =
+            "the test desktop did not start (see the messages of scripts/test-desktop above)";
+    }
+}
+
+VirtualDesktop::~VirtualDesktop() {
+    if (!folder_.empty())
+        runProgram({ORVANE_TEST_DESKTOP_SCRIPT, "stop", folder_});
+}
+
+std::string testWindowManager() {
+    return ORVANE_TEST_WINDOW_MANAGER;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void requireDesktop(const VirtualDesktop* desktop) {
+    if (desktop && desktop->running())
+        return;
+    const std::string problem = desktop ? desktop->problem() : "no test desktop";
+    if (x11Required())
+        FAIL() << problem;
+    GTEST_SKIP() << problem;
+}
+
+void X11DesktopTest::SetUp() {
+    requireDesktop(environment->desktop.get());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    desktop_ = std::make_unique<x11::Desktop>(environment->desktop->display().c_str());
+    platform_ = std::make_unique<platform::Platform>(
+        platform::Platform{*desktop_, *desktop_, *desktop_, queue, *desktop_, sim.hotKeys,
+                           sim.notifications, sim.userDefaults, sim.background});
+    platform::install(platform_.get());
+}
+
+void X11DesktopTest::TearDown() {
+    for (auto pid = clients_.rbegin(); pid != clients_.rend(); ++pid)
+        endProgram(*pid);
+    clients_.clear();
+    platform::install(nullptr);
+    if (desktop_)
+        restoreArrangement();
+}
+
+// Puts the outputs back as the desktop started, for the tests that run after this one in the
+// same process.
+void X11DesktopTest::restoreArrangement() {
+    std::vector<std::string> argv{"xrandr"};
+    int x = 0;
+    for (std::size_t i = 0; i < std::size(testOutputSizes); ++i) {
+        const std::string size = testOutputSizes[i];
+        argv.insert(argv.end(), {"--output", "DUMMY" + std::to_string(i), "--mode",
+                                 "orvane-" + size, "--pos", std::to_string(x) + "x0"});
+        if (i == 0)
+            argv.push_back("--primary");
+        x += std::stoi(size.substr(0, size.find('x')));
+    }
+    run(argv);
+}
+
+pid_t X11DesktopTest::startClient(const std::vector<std::string>& argv) {
+    const pid_t pid = startProgram(argv);
+    EXPECT_GT(pid, 0) << "cannot start " << argv.front();
+    if (pid > 0)
+        clients_.push_back(pid);
+    return pid;
+}
+
+void X11DesktopTest::endClient(pid_t pid) {
+    std::erase(clients_, pid);
+    endProgram(pid);
+}
+
+std::vector<WindowID> X11DesktopTest::waitForWindows(pid_t pid, std::size_t count) {
+    std::vector<WindowID> windows;
+    eventually([&] {
+        windows = desktop().windows(pid).value_or(std::vector<WindowID>{});
+        return windows.size() >= count;
+    });
+    EXPECT_EQ(windows.size(), count) << "windows of process " << pid;
+    return windows;
+}
+
+X11DesktopTest::Logo X11DesktopTest::startLogo(int x, int y, int width, int height) {
+    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                                 std::to_string(x) + "+" + std::to_string(y);
+    const pid_t pid = startClient({"xlogo", "-geometry", geometry});
+    const auto windows = waitForWindows(pid);
+    if (windows.empty())
+        return {pid, 0};
+    // The manager decorates and places the window before it shows it.
+    const std::string id = std::to_string(windows.front());
+    EXPECT_TRUE(eventually([&] {
+        const auto frame = frameOf(windows.front());
+        return frame && frame->height() > height &&
+               runProgram({"xwininfo", "-id", id}).output.find("IsViewable") != std::string::npos;
+    })) << "xlogo "
+        << id << " was not shown";
+    return {pid, windows.front()};
+}
+
+std::optional<Rect> X11DesktopTest::frameOf(WindowID window) {
+    const auto size = desktop().size(window);
+    const auto origin = desktop().position(window);
+    if (!size || !origin)
+        return std::nullopt;
+    return Rect{*origin, *size};
+}
+
+bool X11DesktopTest::waitForFrame(WindowID window, const Rect& expected) {
+    return eventually([&] {
+        const auto frame = frameOf(window);
+        return frame && near(frame->minX(), expected.minX()) &&
+               near(frame->minY(), expected.minY()) && near(frame->width(), expected.width()) &&
+               near(frame->height(), expected.height());
+    });
+}
+
+std::string X11DesktopTest::run(const std::vector<std::string>& argv) {
+    const Finished finished = runProgram(argv);
+    EXPECT_EQ(finished.status, 0) << argv.front() << " failed";
+    return finished.output;
+}
+
+DisplayID X11DesktopTest::displayNamed(const std::string& name) {
+    for (const Screen& screen : desktop().screens())
+        if (screen.localizedName == name && screen.displayNumber)
+            return *screen.displayNumber;
+    ADD_FAILURE() << "no active display named " << name;
+    return 0;
+}
+
+} // namespace orvane::testing

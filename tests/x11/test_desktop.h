@@ -1,0 +1,99 @@
+#pragma once
+
+// The virtual desktop that the X11 tests run on: scripts/test-desktop starts Xorg with three
+// outputs (1920x1080, 2560x1440 and 1280x1024, left to right, the first primary), a window
+// manager and a tray host, once per test process (CTest runs each test in a process of its own,
+// so tests never share a desktop there and may run side by side). Every test gets its own
+// connection, ends the clients it started and leaves the outputs as it found them. When Xorg
+// cannot start the tests are skipped, unless ORVANE_REQUIRE_X11=1 asks for a failure instead.
+
+#include "log_capture.h"
+#include "platform/sim/sim_platform.h"
+#include "platform/x11/desktop.h"
+#include "processes.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::testing {
+
+inline constexpr const char* testOutputSizes[] = {"1920x1080", "2560x1440", "1280x1024"};
+
+// A desktop started by scripts/test-desktop; stopped when the value goes away.
+class VirtualDesktop {
+public:
+    // Starts a desktop with the given options and sizes; check running() and problem().
+    explicit VirtualDesktop(const std::vector<std::string>& arguments);
+    ~VirtualDesktop();
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    bool running() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string display_;
+    std::string folder_;
+    std::string problem_;
+};
+
+// The window manager of this test binary's desktop: openbox unless the build names another.
+std::string testWindowManager();
+
+// Skips the test when the desktop did not start, or fails it when ORVANE_REQUIRE_X11=1; the
+// caller returns when the test is then skipped or failed.
+void requireDesktop(const VirtualDesktop* desktop);
+
+// Polls until the condition holds or the time is up; the window manager and the X server work
+// asynchronously, so effects seen by another client arrive a little later.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+class X11DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    x11::Desktop& desktop() { return *desktop_; }
+
+    // Runs an X client in the desktop until the test ends.
+    pid_t startClient(const std::vector<std::string>& argv);
+    // Ends a client now, as a user closing it would.
+    void endClient(pid_t pid);
+    // Waits until the process has the given number of managed windows; gives them.
+    std::vector<WindowID> waitForWindows(pid_t pid, std::size_t count = 1);
+    // Starts an xlogo of the given size (inside its decorations) at the given place and waits
+    // until the window manager has framed its window.
+    struct Logo {
+        pid_t pid = -1;
+        WindowID window = 0;
+    };
+    Logo startLogo(int x, int y, int width = 300, int height = 200);
+    // Waits until the window's outer frame equals the given one within one pixel.
+    bool waitForFrame(WindowID window, const Rect& expected);
+    std::optional<Rect> frameOf(WindowID window);
+    // Runs a tool to its end in the desktop; fails the test when it fails.
+    std::string run(const std::vector<std::string>& argv);
+    // The display number of the output with that RandR name.
+    DisplayID displayNamed(const std::string& name);
+
+    LogCapture logs;
+    // The services that the X11 desktop does not provide come from the in-memory desktop.
+    sim::SimPlatform sim;
+    sim::ManualQueue& queue = sim.queue;
+
+private:
+    void restoreArrangement();
+
+    std::unique_ptr<x11::Desktop> desktop_;
+    std::unique_ptr<platform::Platform> platform_;
+    std::vector<pid_t> clients_;
+};
+
+} // namespace orvane::testing
