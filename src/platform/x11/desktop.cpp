@@ -392,6 +392,19 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
     if (base &&
         (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY))
         layoutStale_ = true;
+    for (const auto& handler : eventHandlers_)
+        handler(event);
+}
+
+void Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
+    eventHandlers_.push_back(std::move(handler));
+}
+
+xcb_connection_t* Desktop::xcbConnection() const {
+    return connection_->connection;
+}
+xcb_window_t Desktop::rootWindow() const {
+    return connection_->root;
 }
 
 // --- the window manager -----------------------------------------------------------------------

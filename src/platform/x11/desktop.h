@@ -16,6 +16,7 @@
 #include "platform/x11/frame_geometry.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,8 +65,12 @@ public:
     // Handles every event that has arrived, without waiting for more. Every query does this
     // first, so that it answers after the changes the server has already announced.
     void processPendingEvents();
-    // Handles one event of this connection.
+    // Handles one event of this connection, then hands it to every added event handler.
     void handleEvent(const xcb_generic_event_t& event);
+    // Services that share this connection (hot keys, keyboard layouts) see every event.
+    void addEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
+    xcb_connection_t* xcbConnection() const;
+    xcb_window_t rootWindow() const;
     // False once the server has gone away; every query then answers as a failure.
     bool connected() const;
 
@@ -129,6 +134,7 @@ private:
     bool layoutStale_ = true;
     std::map<WindowID, FrameFacts> frames_;
     std::optional<DesktopEntries> desktopEntries_;
+    std::vector<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
 
 } // namespace orvane::x11
