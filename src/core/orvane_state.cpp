@@ -27,10 +27,12 @@ std::shared_ptr<OrvaneState> OrvaneState::create(ShortcutLoader loadShortcuts) {
     return state;
 }
 
+// Never destroyed: its subscriptions and observers belong to a desktop that static destruction
+// may already have taken down.
 OrvaneState& OrvaneState::shared() {
-    static const std::shared_ptr<OrvaneState> instance = create(
-        [](auto onMain) { ModelActorDatabase::shared().fetchAllShortcuts(std::move(onMain)); });
-    return *instance;
+    static const auto* const instance = new std::shared_ptr<OrvaneState>(create(
+        [](auto onMain) { ModelActorDatabase::shared().fetchAllShortcuts(std::move(onMain)); }));
+    return **instance;
 }
 
 OrvaneState::OrvaneState(ShortcutLoader loadShortcuts) : loadShortcuts_(std::move(loadShortcuts)) {
