@@ -90,7 +90,6 @@ HotKeys::~HotKeys() {
     for (const auto& [ref, registration] : hotKeys_)
         if (registration.grab)
             ungrab(*registration.grab);
-    xcb_flush(connection_);
 }
 
 // --- events ----------------------------------------------------------------------------------
@@ -203,7 +202,6 @@ void HotKeys::unregisterEventHotKey(HotKeyRef hotKey) {
         return;
     if (registration->second.grab)
         ungrab(*registration->second.grab);
-    xcb_flush(connection_);
     hotKeys_.erase(registration);
     std::erase_if(keysDown_, [&](const auto& down) { return down.second == hotKey; });
 }
@@ -258,11 +256,13 @@ OSStatus HotKeys::grab(const Grab& grab) {
     return status;
 }
 
-// Ungrabbing a variant that another client holds leaves that client's grab alone.
+// Ungrabbing a variant that another client holds leaves that client's grab alone. Sent at
+// once: another client may be waiting for the combination.
 void HotKeys::ungrab(const Grab& grab) {
     for (const std::uint16_t variant : lockVariants(grab.numLock))
         xcb_ungrab_key(connection_, grab.key, root_,
                        static_cast<std::uint16_t>(grab.modifiers | variant));
+    xcb_flush(connection_);
 }
 
 // --- the keymap ------------------------------------------------------------------------------
@@ -337,7 +337,6 @@ void HotKeys::renewGrabs() {
         registration.grab = wanted && grab(*wanted) == noErr ? wanted : std::nullopt;
         std::erase_if(keysDown_, [&](const auto& down) { return down.second == ref; });
     }
-    xcb_flush(connection_);
 }
 
 } // namespace orvane::x11
