@@ -2,6 +2,7 @@
 
 #include "keyboard/modifier_transformer.h"
 #include "keyboard/x_key_codes.h"
+#include "platform/x11/xkb_device.h"
 
 #include <cstdlib>
 #include <vector>
@@ -62,20 +63,13 @@ void askForDetectableAutoRepeat(xcb_connection_t* connection, std::int32_t devic
 } // namespace
 
 std::unique_ptr<HotKeys> HotKeys::create(xcb_connection_t* connection, xcb_window_t root) {
-    if (!connection || xcb_connection_has_error(connection))
-        return nullptr;
-    std::uint8_t firstEvent = 0;
-    if (!xkb_x11_setup_xkb_extension(
-            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
-        return nullptr;
-    const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+    const auto keyboard = coreXkbDevice(connection);
     ContextPtr context(xkb_context_new(XKB_CONTEXT_NO_FLAGS), &xkb_context_unref);
-    if (device < 0 || !context || !selectKeymapEvents(connection, device))
+    if (!keyboard || !context || !selectKeymapEvents(connection, keyboard->id))
         return nullptr;
-    askForDetectableAutoRepeat(connection, device);
+    askForDetectableAutoRepeat(connection, keyboard->id);
     std::unique_ptr<HotKeys> hotKeys(
-        new HotKeys(connection, root, device, firstEvent, std::move(context)));
+        new HotKeys(connection, root, keyboard->id, keyboard->firstEvent, std::move(context)));
     if (!hotKeys->readKeymap())
         return nullptr;
     return hotKeys;
