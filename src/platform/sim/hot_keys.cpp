@@ -5,13 +5,11 @@ namespace orvane::sim {
 std::optional<EventHandlerRef> HotKeys::installEventHandler(HotKeyEventHandler handler) {
     if (failHandlers_)
         return std::nullopt;
-    const EventHandlerRef ref = nextRef_++;
-    handlers_[ref] = std::move(handler);
-    return ref;
+    return handlers_.install(std::move(handler));
 }
 
 void HotKeys::removeEventHandler(EventHandlerRef handler) {
-    handlers_.erase(handler);
+    handlers_.remove(handler);
 }
 
 OSStatus HotKeys::registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
@@ -55,18 +53,7 @@ bool HotKeys::send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modi
 }
 
 void HotKeys::dispatch(const HotKeyEvent& event) {
-    // Newest first; a handler may remove handlers, so each is looked up afresh.
-    std::vector<EventHandlerRef> order;
-    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
-        order.push_back(it->first);
-    for (const EventHandlerRef ref : order) {
-        const auto found = handlers_.find(ref);
-        if (found == handlers_.end())
-            continue;
-        const HotKeyEventHandler handler = found->second;
-        if (handler(event) != eventNotHandledErr)
-            return;
-    }
+    handlers_.dispatch(event);
 }
 
 bool HotKeys::isRegistered(std::uint16_t keyCode, std::uint32_t modifiers) const {

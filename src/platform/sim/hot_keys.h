@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/hot_key_handlers.h"
 #include "platform/hot_keys.h"
 
 #include <map>
@@ -39,7 +40,7 @@ private:
     bool send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modifiers);
 
     std::map<HotKeyRef, Registration> hotKeys_;
-    std::map<EventHandlerRef, HotKeyEventHandler> handlers_;
+    platform::HotKeyHandlers handlers_;
     std::vector<Registration> heldElsewhere_;
     std::vector<OSStatus> heldStatus_;
     bool failHandlers_ = false;

@@ -1,5 +1,7 @@
 #include "platform/x11/x11_input_sources.h"
 
+#include "platform/x11/xkb_device.h"
+
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -58,16 +60,13 @@ void listenToRootProperties(xcb_connection_t* connection, xcb_window_t root) {
 } // namespace
 
 std::unique_ptr<X11InputSources> X11InputSources::create(xcb_connection_t* connection) {
-    if (!connection || xcb_connection_has_error(connection))
+    const auto keyboard = coreXkbDevice(connection);
+    if (!keyboard)
         return nullptr;
-    std::uint8_t firstEvent = 0;
-    if (!xkb_x11_setup_xkb_extension(
-            connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
-        return nullptr;
-    const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+    const std::int32_t device = keyboard->id;
+    const std::uint8_t firstEvent = keyboard->firstEvent;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (device < 0 || !screen)
+    if (!screen)
         return nullptr;
 
     const xcb_xkb_select_events_details_t details{

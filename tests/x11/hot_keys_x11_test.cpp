@@ -1,0 +1,461 @@
+// System-wide hot keys as X key grabs, typed through XTEST by another client, as a person at
+// the keyboard (or xdotool) would type them.
+
+#include "core/orvane_state.h"
+#include "core/window_helpers.h"
+#include "core/window_moves.h"
+#include "keyboard/x_key_codes.h"
+#include "platform/x11/hot_keys.h"
+#include "test_desktop.h"
+
+#include <cstdlib>
+#include <set>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
+
+namespace orvane::testing {
+namespace {
+
+// Virtual key codes of the keys these tests type.
+constexpr std::uint16_t rightArrow = 124;
+constexpr std::uint16_t leftArrow = 123;
+constexpr std::uint16_t keyA = 0;
+constexpr std::uint16_t commandKey = 55;
+constexpr std::uint16_t optionKey = 58;
+constexpr std::uint16_t controlKey = 59;
+constexpr std::uint16_t numLockKey = 71; // the keypad clear key sits where Num Lock is
+
+constexpr std::uint32_t commandOption = carbon::cmdKey | carbon::optionKey;
+// What command and option are on the test desktop's keymap: Super on Mod4, Alt on Mod1.
+constexpr std::uint16_t xCommandOption = XCB_MOD_MASK_4 | XCB_MOD_MASK_1;
+constexpr std::uint16_t xNumLock = XCB_MOD_MASK_2;
+constexpr std::uint16_t lockVariants[] = {0, XCB_MOD_MASK_LOCK, xNumLock,
+                                          XCB_MOD_MASK_LOCK | xNumLock};
+
+constexpr EventHotKeyID firstID{0x515A6162, rightArrow};
+constexpr EventHotKeyID secondID{0x515A6364, leftArrow};
+
+// Another X client: it types through XTEST and grabs keys for itself. Keys it leaves down are
+// let go when it ends, so the next test starts with no key down.
+class OtherClient {
+public:
+    OtherClient() : connection_(xcb_connect(nullptr, nullptr)) {
+        EXPECT_EQ(xcb_connection_has_error(connection_), 0);
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        EXPECT_TRUE(xkb_x11_setup_xkb_extension(
+            connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr));
+        readKeymap();
+    }
+    ~OtherClient() {
+        for (const xcb_keycode_t key : std::set<xcb_keycode_t>(down_))
+            fake(XCB_KEY_RELEASE, key);
+        sync();
+        if (keymap_)
+            xkb_keymap_unref(keymap_);
+        xkb_context_unref(context_);
+        xcb_disconnect(connection_);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    // Reads the keymap again after the test changed it.
+    void readKeymap() {
+        if (keymap_)
+            xkb_keymap_unref(keymap_);
+        keymap_ = xkb_x11_keymap_new_from_device(context_, connection_,
+                                                 xkb_x11_get_core_keyboard_device_id(connection_),
+                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
+        EXPECT_NE(keymap_, nullptr);
+    }
+
+    xcb_keycode_t key(std::uint16_t virtualKey) {
+        const auto code = xKeyCodeForVirtualKey(virtualKey, keymap_);
+        EXPECT_TRUE(code) << "no key for virtual key " << virtualKey;
+        return static_cast<xcb_keycode_t>(code.value_or(0));
+    }
+    void press(std::uint16_t virtualKey) { fake(XCB_KEY_PRESS, key(virtualKey)); }
+    void release(std::uint16_t virtualKey) { fake(XCB_KEY_RELEASE, key(virtualKey)); }
+    void tap(std::uint16_t virtualKey) {
+        press(virtualKey);
+        release(virtualKey);
+    }
+    // Command, option and the key down, then let go in the same order: the key comes last.
+    void typeCommandOption(std::uint16_t virtualKey) {
+        press(commandKey);
+        press(optionKey);
+        press(virtualKey);
+        release(commandKey);
+        release(optionKey);
+        release(virtualKey);
+    }
+
+    // True when the server grants this client the key with these modifiers on the root.
+    bool grab(std::uint16_t virtualKey, std::uint16_t modifiers) {
+        const auto cookie = xcb_grab_key_checked(connection_, 0, root_, modifiers, key(virtualKey),
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t* error = xcb_request_check(connection_, cookie);
+        std::free(error);
+        return !error;
+    }
+    bool grabEveryLockVariant(std::uint16_t virtualKey, std::uint16_t modifiers) {
+        bool all = true;
+        for (const std::uint16_t variant : lockVariants)
+            all = grab(virtualKey, static_cast<std::uint16_t>(modifiers | variant)) && all;
+        return all;
+    }
+
+    // Returns once the server has taken every request sent so far.
+    void sync() {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+private:
+    void fake(std::uint8_t type, xcb_keycode_t key) {
+        xcb_test_fake_input(connection_, type, key, XCB_CURRENT_TIME, root_, 0, 0, 0);
+        if (type == XCB_KEY_PRESS)
+            down_.insert(key);
+        else
+            down_.erase(key);
+        sync();
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = XCB_NONE;
+    xkb_context* context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_keymap* keymap_ = nullptr;
+    std::set<xcb_keycode_t> down_;
+};
+
+class X11HotKeys : public X11DesktopTest {
+protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        hotKeys = x11::HotKeys::create(desktop().xcbConnection(), desktop().rootWindow());
+        ASSERT_TRUE(hotKeys);
+        desktop().addEventHandler([this](const xcb_generic_event_t& event) {
+            if (hotKeys)
+                hotKeys->handleEvent(event);
+        });
+        hotKeys->installEventHandler([this](const HotKeyEvent& event) {
+            events.push_back(event);
+            return noErr;
+        });
+        other = std::make_unique<OtherClient>();
+    }
+    void TearDown() override {
+        other.reset();
+        hotKeys.reset();
+        X11DesktopTest::TearDown();
+    }
+
+    HotKeyRef registerCombination(std::uint16_t keyCode, std::uint32_t modifiers,
+                                  EventHotKeyID id) {
+        std::optional<HotKeyRef> ref;
+        EXPECT_EQ(hotKeys->registerEventHotKey(keyCode, modifiers, id, ref), noErr);
+        EXPECT_TRUE(ref);
+        return ref.value_or(0);
+    }
+    // Hands the events to the hot keys until the given number has arrived.
+    bool waitForEvents(std::size_t count) {
+        return eventually([&] {
+            desktop().processPendingEvents();
+            return events.size() >= count;
+        });
+    }
+    // Returns once the server has taken every request of the desktop's connection; the server
+    // serves its clients in no set order.
+    void syncDesktop() {
+        xcb_connection_t* connection = desktop().xcbConnection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    // Every event that the other client's typing caused has arrived after a round trip.
+    void drainEvents() {
+        other->sync();
+        syncDesktop();
+        desktop().processPendingEvents();
+    }
+    std::vector<std::uint32_t> kinds() const {
+        std::vector<std::uint32_t> result;
+        for (const HotKeyEvent& event : events)
+            result.push_back(event.kind);
+        return result;
+    }
+    void expectOnePressAndRelease(EventHotKeyID id) {
+        ASSERT_TRUE(waitForEvents(2));
+        drainEvents();
+        EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{kEventHotKeyPressed, kEventHotKeyReleased}));
+        for (const HotKeyEvent& event : events)
+            EXPECT_EQ(event.hotKeyID, id);
+    }
+
+    std::unique_ptr<x11::HotKeys> hotKeys;
+    std::unique_ptr<OtherClient> other;
+    std::vector<HotKeyEvent> events;
+};
+
+TEST_F(X11HotKeys, ACombinationTypedElsewhereGivesOnePressAndOneReleaseWithItsIdentifier) {
+    registerCombination(rightArrow, commandOption, firstID);
+    registerCombination(leftArrow, commandOption, secondID);
+    other->press(commandKey);
+    other->press(optionKey);
+    other->tap(rightArrow);
+    other->release(optionKey);
+    other->release(commandKey);
+    expectOnePressAndRelease(firstID);
+}
+
+TEST_F(X11HotKeys, TheReleaseMatchesItsPressWhenTheModifiersWereLetGoFirst) {
+    registerCombination(rightArrow, commandOption, firstID);
+    other->typeCommandOption(rightArrow);
+    expectOnePressAndRelease(firstID);
+}
+
+TEST_F(X11HotKeys, OtherModifiersOrKeysDoNotFire) {
+    registerCombination(rightArrow, commandOption, firstID);
+    other->press(commandKey);
+    other->tap(rightArrow);
+    other->press(optionKey);
+    other->press(controlKey);
+    other->tap(rightArrow);
+    other->release(controlKey);
+    other->tap(keyA);
+    other->release(optionKey);
+    other->release(commandKey);
+    drainEvents();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(X11HotKeys, NumLockOnStillFires) {
+    registerCombination(rightArrow, commandOption, firstID);
+    other->tap(numLockKey);
+    other->typeCommandOption(rightArrow);
+    other->tap(numLockKey);
+    expectOnePressAndRelease(firstID);
+}
+
+TEST_F(X11HotKeys, ACombinationHeldByAnotherClientFailsWholeAndTheOthersStillWork) {
+    // The other client holds only the variant with both locks on: the variants granted before
+    // the refusal must be given back.
+    ASSERT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK | xNumLock));
+    std::optional<HotKeyRef> ref;
+    EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, firstID, ref),
+              x11::grabHeldElsewhereErr);
+    EXPECT_FALSE(ref);
+    syncDesktop();
+    EXPECT_TRUE(other->grab(rightArrow, xCommandOption));
+    EXPECT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK));
+
+    registerCombination(leftArrow, commandOption, secondID);
+    other->typeCommandOption(leftArrow);
+    expectOnePressAndRelease(secondID);
+}
+
+TEST_F(X11HotKeys, RegisteringACombinationTwiceAnswersThatItExists) {
+    registerCombination(rightArrow, commandOption, firstID);
+    std::optional<HotKeyRef> ref;
+    EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, secondID, ref),
+              eventHotKeyExistsErr);
+    EXPECT_FALSE(ref);
+    // The first registration keeps its grab and its identifier.
+    other->typeCommandOption(rightArrow);
+    expectOnePressAndRelease(firstID);
+}
+
+TEST_F(X11HotKeys, AKeyCodeWithoutAKeyIsRefused) {
+    std::optional<HotKeyRef> ref;
+    EXPECT_EQ(hotKeys->registerEventHotKey(52, commandOption, firstID, ref), x11::paramErr);
+    EXPECT_EQ(hotKeys->registerEventHotKey(unassignedKeyCode, commandOption, firstID, ref),
+              x11::paramErr);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(X11HotKeys, UnregisteringGivesTheCombinationBackAndSilencesIt) {
+    const HotKeyRef ref = registerCombination(rightArrow, commandOption, firstID);
+    EXPECT_FALSE(other->grab(rightArrow, xCommandOption));
+    hotKeys->unregisterEventHotKey(ref);
+    syncDesktop();
+    EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
+    other->typeCommandOption(rightArrow);
+    drainEvents();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(X11HotKeys, DroppingTheHotKeysGivesEveryGrabBack) {
+    registerCombination(rightArrow, commandOption, firstID);
+    hotKeys.reset();
+    syncDesktop();
+    EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
+}
+
+TEST_F(X11HotKeys, AKeyPressedAgainBeforeItsReleaseFiresOnce) {
+    registerCombination(rightArrow, commandOption, firstID);
+    other->press(commandKey);
+    other->press(optionKey);
+    other->press(rightArrow);
+    other->press(rightArrow);
+    other->press(rightArrow);
+    other->release(optionKey);
+    other->release(commandKey);
+    other->release(rightArrow);
+    expectOnePressAndRelease(firstID);
+}
+
+TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
+    registerCombination(rightArrow, commandOption, firstID);
+    const xcb_keycode_t right = other->key(rightArrow);
+    int presses = 0;
+    desktop().addEventHandler([&](const xcb_generic_event_t& event) {
+        const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+        if ((event.response_type & 0x7F) == XCB_KEY_PRESS && key.detail == right)
+            ++presses;
+    });
+    other->press(commandKey);
+    other->press(optionKey);
+    other->press(rightArrow);
+    // The server's auto-repeat sends the held key again and again.
+    ASSERT_TRUE(eventually([&] {
+        desktop().processPendingEvents();
+        return presses >= 3;
+    }));
+    other->release(optionKey);
+    other->release(commandKey);
+    other->release(rightArrow);
+    expectOnePressAndRelease(firstID);
+}
+
+TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
+    std::vector<std::string> asked;
+    const auto declining = hotKeys->installEventHandler([&](const HotKeyEvent&) {
+        asked.push_back("declining");
+        return eventNotHandledErr;
+    });
+    hotKeys->installEventHandler([&](const HotKeyEvent&) {
+        asked.push_back("newest");
+        return eventNotHandledErr;
+    });
+    ASSERT_TRUE(declining);
+    registerCombination(rightArrow, commandOption, firstID);
+    other->typeCommandOption(rightArrow);
+    expectOnePressAndRelease(firstID);
+    EXPECT_EQ(asked, (std::vector<std::string>{"newest", "declining", "newest", "declining"}));
+
+    // Without the declining ones, the first handler answers at once.
+    hotKeys->removeEventHandler(*declining);
+    asked.clear();
+    events.clear();
+    other->typeCommandOption(rightArrow);
+    expectOnePressAndRelease(firstID);
+    EXPECT_EQ(asked, (std::vector<std::string>{"newest", "newest"}));
+}
+
+// Moves Super from Mod4 to Mod3 for one test, and puts the keymap back afterwards.
+class X11HotKeysOnAChangedKeymap : public X11HotKeys {
+protected:
+    void SetUp() override {
+        X11HotKeys::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        saved = std::string(::testing::TempDir()) + "orvane-keymap-" + std::to_string(getpid()) +
+                ".xkb";
+        run({"xkbcomp", "-xkb", std::getenv("DISPLAY"), saved});
+    }
+    void TearDown() override {
+        if (!saved.empty()) {
+            run({"xkbcomp", "-w", "0", saved, std::getenv("DISPLAY")});
+            std::remove(saved.c_str());
+        }
+        X11HotKeys::TearDown();
+    }
+    std::string saved;
+};
+
+TEST_F(X11HotKeysOnAChangedKeymap, GrabsFollowTheModifiersToTheirNewPlace) {
+    registerCombination(rightArrow, commandOption, firstID);
+    run({"xmodmap", "-e", "clear mod4", "-e", "add mod3 = Super_L Super_R"});
+    // The grab has moved once the combination with Mod4 is free for others again.
+    ASSERT_TRUE(eventually([&] {
+        desktop().processPendingEvents();
+        return other->grab(rightArrow, xCommandOption);
+    }));
+    EXPECT_FALSE(other->grab(rightArrow, XCB_MOD_MASK_3 | XCB_MOD_MASK_1));
+    other->readKeymap();
+    other->typeCommandOption(rightArrow);
+    expectOnePressAndRelease(firstID);
+}
+
+// The whole road of a hot key: a stored shortcut, registered by the state object at start,
+// typed on the keyboard, moves the front window to the next display.
+class X11HotKeyActions : public X11HotKeys {
+protected:
+    void SetUp() override {
+        X11HotKeys::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        platform = std::make_unique<platform::Platform>(
+            platform::Platform{desktop(), desktop(), desktop(), queue, desktop(), *hotKeys,
+                               sim.notifications, sim.userDefaults, sim.background});
+        platform::install(platform.get());
+    }
+    void TearDown() override {
+        state.reset();
+        X11HotKeys::TearDown();
+    }
+    // What the application's event loop does: the X events, then the main queue's work.
+    bool runUntil(const std::function<bool()>& condition) {
+        return eventually([&] {
+            desktop().processPendingEvents();
+            queue.runUntilIdle();
+            sim.background.runAll();
+            return condition();
+        });
+    }
+
+    std::unique_ptr<platform::Platform> platform;
+    std::shared_ptr<OrvaneState> state;
+};
+
+TEST_F(X11HotKeyActions, AStoredShortcutTypedOnTheKeyboardMovesTheFrontWindow) {
+    const std::vector<AppShortcutSendable> rows{
+        {.persistentIdentifier = {1},
+         .shortcutName = OrvaneShortcut::moveWindowToNextDisplay,
+         .hotkeySignature = "QZab",
+         .sigIG = firstID.signature,
+         .useCommand = true,
+         .useOption = true,
+         .keyCode = rightArrow}};
+    state = OrvaneState::create(
+        [this, rows](auto deliver) { queue.post([deliver, rows] { deliver(rows); }); });
+    ASSERT_TRUE(runUntil([&] {
+        const auto& refs = state->shortcutRefs.get();
+        return refs.contains({1}) && refs.at({1}).hotKeyRef;
+    }));
+
+    const Logo logo = startLogo(200, 150);
+    run({"wmctrl", "-i", "-a", std::to_string(logo.window)});
+    ASSERT_TRUE(eventually([&] {
+        const auto front = desktop().frontmostApplication();
+        return front && front->pid == logo.pid;
+    }));
+    const DisplayID first = displayNamed("DUMMY0");
+    const DisplayID second = displayNamed("DUMMY1");
+    ASSERT_EQ(getWindowDisplayID(logo.window), first);
+    const auto frame = frameOf(logo.window);
+    ASSERT_TRUE(frame);
+    const auto expected =
+        mapFrameBetweenDisplays(*frame, desktop().bounds(first), desktop().bounds(second));
+    ASSERT_TRUE(expected);
+
+    other->typeCommandOption(rightArrow);
+    ASSERT_TRUE(runUntil([&] { return getWindowDisplayID(logo.window) == second; }));
+    EXPECT_TRUE(waitForFrame(logo.window, *expected))
+        << "expected " << expected->minX() << "," << expected->minY() << " " << expected->width()
+        << "x" << expected->height();
+    EXPECT_EQ(getWindowDisplayID(logo.window), second);
+}
+
+} // namespace
+} // namespace orvane::testing
