@@ -202,6 +202,14 @@ ClientWindow readClientWindow(Connection& s, xcb_window_t id, const WindowCookie
     return window;
 }
 
+std::optional<xcb_window_t> takeActiveWindow(Connection& s, xcb_get_property_cookie_t cookie) {
+    xcb_window_t active = XCB_NONE;
+    ErrorSlot error;
+    if (!xcb_ewmh_get_active_window_reply(&s.ewmh, cookie, &active, &error) || active == XCB_NONE)
+        return std::nullopt;
+    return active;
+}
+
 WindowCookies askWindow(Connection& s, xcb_window_t id) {
     return {xcb_ewmh_get_wm_window_type(&s.ewmh, id), xcb_ewmh_get_wm_pid(&s.ewmh, id),
             xcb_icccm_get_wm_client_machine(s.connection, id),
@@ -226,11 +234,7 @@ Clients readClients(Connection& s) {
         pidsCookie = askClientPids(c);
 
     Clients clients;
-    xcb_window_t active = XCB_NONE;
-    ErrorSlot activeError;
-    if (xcb_ewmh_get_active_window_reply(&s.ewmh, activeCookie, &active, &activeError) &&
-        active != XCB_NONE)
-        clients.active = active;
+    clients.active = takeActiveWindow(s, activeCookie);
     xcb_ewmh_get_windows_reply_t stacking{};
     xcb_ewmh_get_windows_reply_t unordered{};
     ErrorSlot stackingError;
@@ -292,11 +296,7 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
     const auto activeCookie = xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber);
     const auto desktopCookie = xcb_ewmh_get_current_desktop(&s.ewmh, s.screenNumber);
     ClientView view;
-    xcb_window_t active = XCB_NONE;
-    ErrorSlot activeError;
-    if (xcb_ewmh_get_active_window_reply(&s.ewmh, activeCookie, &active, &activeError) &&
-        active != XCB_NONE)
-        view.active = active;
+    view.active = takeActiveWindow(s, activeCookie);
     std::uint32_t currentDesktop = 0;
     ErrorSlot desktopError;
     if (xcb_ewmh_get_current_desktop_reply(&s.ewmh, desktopCookie, &currentDesktop, &desktopError))
@@ -757,16 +757,13 @@ RunningApplication Desktop::record(Pid pid, const std::optional<WindowClass>& wi
 
 std::optional<RunningApplication> Desktop::frontmostApplication() {
     Connection& s = *connection_;
-    xcb_window_t active = XCB_NONE;
-    ErrorSlot error;
-    if (!xcb_ewmh_get_active_window_reply(
-            &s.ewmh, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber), &active, &error) ||
-        active == XCB_NONE)
+    const auto active = takeActiveWindow(s, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber));
+    if (!active)
         return std::nullopt;
-    const WindowCookies cookies = askWindow(s, active);
+    const WindowCookies cookies = askWindow(s, *active);
     const ClientPids pids =
         s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
-    const ClientWindow window = readClientWindow(s, active, cookies, pids);
+    const ClientWindow window = readClientWindow(s, *active, cookies, pids);
     if (!window.pid)
         return std::nullopt;
     return describe(*window.pid, window.windowClass, window.pid);
@@ -854,22 +851,7 @@ void Desktop::removeNotification(WindowObserver& observer, Pid application,
 platform::Subscription Desktop::subscribe(SystemNotification name,
                                           std::function<void(const Notification&)> handler) {
     startFollowing();
-    const std::uint64_t id = nextSubscriber_++;
-    subscribers_->emplace(id, Subscriber{name, std::move(handler)});
-    return platform::Subscription([weak = std::weak_ptr<Subscribers>(subscribers_), id] {
-        if (auto subscribers = weak.lock())
-            subscribers->erase(id);
-    });
-}
-
-void Desktop::post(SystemNotification name, const Notification& notification) {
-    // A handler may subscribe or cancel: it runs on a copy.
-    std::vector<std::function<void(const Notification&)>> handlers;
-    for (const auto& [id, subscriber] : *subscribers_)
-        if (subscriber.name == name)
-            handlers.push_back(subscriber.handler);
-    for (const auto& handler : handlers)
-        handler(notification);
+    return subscribers_.add(name, std::move(handler));
 }
 
 void Desktop::startFollowing() {
@@ -898,7 +880,7 @@ void Desktop::deliverChanges() {
     } reset{delivering_};
     while (screenChanged_ || clientsChanged_ || !statesChanged_.empty()) {
         if (std::exchange(screenChanged_, false))
-            post(SystemNotification::screenParametersChanged);
+            subscribers_.post(SystemNotification::screenParametersChanged);
         if (clientsChanged_ || !statesChanged_.empty())
             followClients();
     }
@@ -925,7 +907,7 @@ void Desktop::followClients() {
             deliver(change);
     }
     if (spaceChanged)
-        post(SystemNotification::activeSpaceChanged);
+        subscribers_.post(SystemNotification::activeSpaceChanged);
 }
 
 void Desktop::deliver(const ApplicationChange& change) {
@@ -939,10 +921,11 @@ void Desktop::deliver(const ApplicationChange& change) {
         RunningApplication app = record(pid, std::nullopt);
         records_.erase(pid);
         app.ownsMenuBar = false;
-        post(SystemNotification::applicationTerminated, {app});
+        subscribers_.post(SystemNotification::applicationTerminated, {app});
         return;
     }
-    post(announcement(change.event), {describe(pid, followedClass(pid), tracker_->activePid())});
+    subscribers_.post(announcement(change.event),
+                      {describe(pid, followedClass(pid), tracker_->activePid())});
 }
 
 std::optional<WindowClass> Desktop::followedClass(Pid pid) const {

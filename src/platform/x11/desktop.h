@@ -17,6 +17,7 @@
 // RandR tells screen changes. They are followed from the first subscription or observer on, and
 // delivered while events are handled, on the thread that handles them.
 
+#include "platform/notification_subscribers.h"
 #include "platform/platform.h"
 #include "platform/x11/application_tracker.h"
 #include "platform/x11/applications.h"
@@ -156,12 +157,6 @@ private:
                                 std::optional<Pid> frontmost);
 
     // --- following the applications ---
-    struct Subscriber {
-        SystemNotification name;
-        std::function<void(const Notification&)> handler;
-    };
-    using Subscribers = std::map<std::uint64_t, Subscriber>;
-
     // Selects the root's property changes and takes the first view of the clients.
     void startFollowing();
     void noteEvent(const xcb_generic_event_t& event);
@@ -171,15 +166,13 @@ private:
     // Reads the clients again and delivers what changed about the applications.
     void followClients();
     void deliver(const ApplicationChange& change);
-    void post(SystemNotification name, const Notification& notification = {});
     // The kept record of the process, made now when it has none (or the kept one is of an
     // earlier process with that id).
     RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass);
     // The class of the process's first listed window, as far as it is followed.
     std::optional<WindowClass> followedClass(Pid pid) const;
 
-    std::shared_ptr<Subscribers> subscribers_ = std::make_shared<Subscribers>();
-    std::uint64_t nextSubscriber_ = 1;
+    platform::NotificationSubscribers subscribers_;
     WindowObservers observers_;
     std::optional<ApplicationTracker> tracker_;
     struct KeptApplication {
