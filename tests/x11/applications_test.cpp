@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace orvane::x11 {
@@ -133,6 +134,23 @@ TEST_F(Applications, AProcessThatIsGoneHasOnlyItsPidAndTheGenericIcon) {
     EXPECT_EQ(gone.executablePath, std::nullopt);
     EXPECT_EQ(gone.localizedName, std::nullopt);
     EXPECT_EQ(gone.icon, genericApplicationIcon);
+}
+
+TEST(ProcessStartTime, ALiveProcessKeepsItsStartAndAZombieOrReapedOneHasNone) {
+    const auto self = processStartTime(getpid());
+    ASSERT_TRUE(self);
+    EXPECT_EQ(processStartTime(getpid()), self);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    // Waits for the end without reaping: the child stays a zombie.
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_EQ(processStartTime(child), std::nullopt);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(processStartTime(child), std::nullopt);
 }
 
 } // namespace

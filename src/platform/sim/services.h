@@ -3,7 +3,7 @@
 // The smaller in-memory services: notifications, user defaults and a background queue.
 
 #include "platform/background_queue.h"
-#include "platform/notifications.h"
+#include "platform/notification_subscribers.h"
 #include "platform/user_defaults.h"
 
 #include <map>
@@ -18,18 +18,16 @@ namespace orvane::sim {
 class Notifications final : public platform::Notifications {
 public:
     platform::Subscription subscribe(SystemNotification name,
-                                     std::function<void(const Notification&)> handler) override;
-    void post(SystemNotification name, const Notification& notification = {});
-    std::size_t subscriberCount(SystemNotification name) const;
+                                     std::function<void(const Notification&)> handler) override {
+        return subscribers_.add(name, std::move(handler));
+    }
+    void post(SystemNotification name, const Notification& notification = {}) {
+        subscribers_.post(name, notification);
+    }
+    std::size_t subscriberCount(SystemNotification name) const { return subscribers_.count(name); }
 
 private:
-    struct Subscriber {
-        SystemNotification name;
-        std::function<void(const Notification&)> handler;
-    };
-    std::shared_ptr<std::map<std::uint64_t, Subscriber>> subscribers_ =
-        std::make_shared<std::map<std::uint64_t, Subscriber>>();
-    std::uint64_t next_ = 1;
+    platform::NotificationSubscribers subscribers_;
 };
 
 class UserDefaults final : public platform::UserDefaults {

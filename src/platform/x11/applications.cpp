@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 namespace orvane::x11 {
@@ -176,6 +179,27 @@ const DesktopEntry* DesktopEntries::find(const std::optional<WindowClass>& windo
     return first([&](const DesktopEntry& e) {
         return !executableName.empty() && e.executable == executableName;
     });
+}
+
+std::optional<std::uint64_t> processStartTime(Pid pid) {
+    if (pid <= 0)
+        return std::nullopt;
+    const auto stat = readLine("/proc/" + std::to_string(pid) + "/stat");
+    // The command name in parentheses may hold spaces and parentheses: the fields that follow
+    // are counted from the last closing one. The state comes first, the start time twentieth.
+    const auto nameEnd = stat ? stat->rfind(')') : std::string::npos;
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream rest(stat->substr(nameEnd + 1));
+    const std::vector<std::string> fields{std::istream_iterator<std::string>(rest), {}};
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
+        return std::nullopt;
+    std::uint64_t started = 0;
+    const auto [end, error] =
+        std::from_chars(fields[19].data(), fields[19].data() + fields[19].size(), started);
+    if (error != std::errc())
+        return std::nullopt;
+    return started;
 }
 
 RunningApplication describeApplication(Pid pid, const std::optional<WindowClass>& windowClass,

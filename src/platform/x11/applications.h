@@ -6,6 +6,7 @@
 
 #include "platform/workspace.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -53,6 +54,10 @@ private:
 };
 
 inline constexpr const char* genericApplicationIcon = "application-x-executable";
+
+// When the process started (clock ticks after boot): a process id that names another process
+// later starts at another time. Nothing once the process has ended; a zombie has.
+std::optional<std::uint64_t> processStartTime(Pid pid);
 
 // The record of one process. Every detail that can be found is filled in: the desktop entry's
 // name, id, file and icon when one matches, else the window class, else the process name; the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <syslog.h>
 #include <systemd/sd-journal.h>
 #include <unistd.h>
@@ -201,6 +202,14 @@ ClientWindow readClientWindow(Connection& s, xcb_window_t id, const WindowCookie
     return window;
 }
 
+std::optional<xcb_window_t> takeActiveWindow(Connection& s, xcb_get_property_cookie_t cookie) {
+    xcb_window_t active = XCB_NONE;
+    ErrorSlot error;
+    if (!xcb_ewmh_get_active_window_reply(&s.ewmh, cookie, &active, &error) || active == XCB_NONE)
+        return std::nullopt;
+    return active;
+}
+
 WindowCookies askWindow(Connection& s, xcb_window_t id) {
     return {xcb_ewmh_get_wm_window_type(&s.ewmh, id), xcb_ewmh_get_wm_pid(&s.ewmh, id),
             xcb_icccm_get_wm_client_machine(s.connection, id),
@@ -225,11 +234,7 @@ Clients readClients(Connection& s) {
         pidsCookie = askClientPids(c);
 
     Clients clients;
-    xcb_window_t active = XCB_NONE;
-    ErrorSlot activeError;
-    if (xcb_ewmh_get_active_window_reply(&s.ewmh, activeCookie, &active, &activeError) &&
-        active != XCB_NONE)
-        clients.active = active;
+    clients.active = takeActiveWindow(s, activeCookie);
     xcb_ewmh_get_windows_reply_t stacking{};
     xcb_ewmh_get_windows_reply_t unordered{};
     ErrorSlot stackingError;
@@ -261,6 +266,84 @@ Clients readClients(Connection& s) {
     for (std::size_t i = 0; i < ids.size(); ++i)
         clients.windows->push_back(readClientWindow(s, ids[i], cookies[i], clients.pids));
     return clients;
+}
+
+// The client list as the applications are followed: the windows already known keep what was
+// read about them, only new ones are read (and watched for their state), and the state of those
+// that announced a change is read again. Two round trips, the second only when needed.
+struct ClientView {
+    std::optional<TrackedWindows> windows; // nothing when no window manager lists its clients
+    std::optional<xcb_window_t> active;
+    std::optional<std::uint32_t> currentDesktop;
+    std::map<WindowID, WindowClass> newClasses;
+};
+
+bool hiddenState(Connection& s, xcb_get_property_cookie_t cookie) {
+    xcb_ewmh_get_atoms_reply_t state{};
+    ErrorSlot error;
+    if (!xcb_ewmh_get_wm_state_reply(&s.ewmh, cookie, &state, &error))
+        return false;
+    const bool hidden = std::find(state.atoms, state.atoms + state.atoms_len,
+                                  s.ewmh._NET_WM_STATE_HIDDEN) != state.atoms + state.atoms_len;
+    xcb_ewmh_get_atoms_reply_wipe(&state);
+    return hidden;
+}
+
+ClientView readClientView(Connection& s, const TrackedWindows& known,
+                          const std::set<xcb_window_t>& restated) {
+    xcb_connection_t* c = s.connection;
+    const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
+    const auto activeCookie = xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber);
+    const auto desktopCookie = xcb_ewmh_get_current_desktop(&s.ewmh, s.screenNumber);
+    ClientView view;
+    view.active = takeActiveWindow(s, activeCookie);
+    std::uint32_t currentDesktop = 0;
+    ErrorSlot desktopError;
+    if (xcb_ewmh_get_current_desktop_reply(&s.ewmh, desktopCookie, &currentDesktop, &desktopError))
+        view.currentDesktop = currentDesktop;
+    xcb_ewmh_get_windows_reply_t list{};
+    ErrorSlot listError;
+    if (!xcb_ewmh_get_client_list_reply(&s.ewmh, listCookie, &list, &listError))
+        return view;
+    const std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&list);
+
+    struct Fresh {
+        xcb_window_t id;
+        WindowCookies window;
+        xcb_get_property_cookie_t state;
+    };
+    std::vector<Fresh> fresh;
+    std::vector<std::pair<xcb_window_t, xcb_get_property_cookie_t>> restatedCookies;
+    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (const xcb_window_t id : ids) {
+        if (known.contains(id)) {
+            if (restated.contains(id))
+                restatedCookies.emplace_back(id, xcb_ewmh_get_wm_state(&s.ewmh, id));
+            continue;
+        }
+        // Watched before its state is read, so that no later change goes unseen.
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &propertyChanges);
+        fresh.push_back({id, askWindow(s, id), xcb_ewmh_get_wm_state(&s.ewmh, id)});
+    }
+    std::optional<xcb_res_query_client_ids_cookie_t> pidsCookie;
+    if (!fresh.empty() && s.resourcePids)
+        pidsCookie = askClientPids(c);
+
+    TrackedWindows& windows = view.windows.emplace();
+    for (const xcb_window_t id : ids)
+        if (const auto found = known.find(id); found != known.end())
+            windows.insert(*found);
+    for (const auto& [id, cookie] : restatedCookies)
+        windows[id].hidden = hiddenState(s, cookie);
+    const ClientPids pids = pidsCookie ? readClientPids(c, *pidsCookie) : ClientPids{};
+    for (const Fresh& window : fresh) {
+        const ClientWindow client = readClientWindow(s, window.id, window.window, pids);
+        windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state)};
+        if (client.windowClass)
+            view.newClasses.emplace(window.id, *client.windowClass);
+    }
+    return view;
 }
 
 struct FrameCookies {
@@ -312,6 +395,23 @@ std::optional<FrameFacts> takeFrame(Connection& s, const FrameCookies& cookies) 
                              {double(geometry->width), double(geometry->height)}, facts.borderWidth,
                              facts.extents);
     return facts;
+}
+
+// How an application's launch, activation, hiding and unhiding is announced; terminations and
+// new windows are told their own ways.
+SystemNotification announcement(ApplicationEvent event) {
+    switch (event) {
+    case ApplicationEvent::launched:
+        return SystemNotification::applicationLaunched;
+    case ApplicationEvent::activated:
+        return SystemNotification::applicationActivated;
+    case ApplicationEvent::hidden:
+        return SystemNotification::applicationHidden;
+    case ApplicationEvent::unhidden:
+        return SystemNotification::applicationUnhidden;
+    default:
+        return SystemNotification::applicationTerminated;
+    }
 }
 
 } // namespace
@@ -378,22 +478,46 @@ bool Desktop::connected() const {
 }
 
 void Desktop::processPendingEvents() {
+    const bool outerBatch = !std::exchange(batching_, true);
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->connection)) {
         handleEvent(*event);
         std::free(event);
     }
+    if (!outerBatch)
+        return;
+    batching_ = false;
+    deliverChanges();
 }
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
-    // Errors of requests without replies land here too: a window that vanished between
-    // reading and writing it. Nothing waits for them, so they are dropped.
-    const std::uint8_t type = event.response_type & 0x7f;
-    const auto& base = connection_->randrEventBase;
-    if (base &&
-        (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY))
-        layoutStale_ = true;
+    noteEvent(event);
     for (const auto& handler : eventHandlers_)
         handler(event);
+    if (!batching_)
+        deliverChanges();
+}
+
+// Errors of requests without replies land here too: a window that vanished between reading and
+// writing it, or one that was gone before it could be watched. Nothing waits for them, so they
+// are dropped.
+void Desktop::noteEvent(const xcb_generic_event_t& event) {
+    const Connection& s = *connection_;
+    const std::uint8_t type = event.response_type & 0x7f;
+    const auto& base = s.randrEventBase;
+    if (base &&
+        (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY)) {
+        layoutStale_ = true;
+        screenChanged_ = true;
+    }
+    if (type != XCB_PROPERTY_NOTIFY || !tracker_)
+        return;
+    const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    if (change.window == s.root)
+        clientsChanged_ = clientsChanged_ || change.atom == s.ewmh._NET_CLIENT_LIST ||
+                          change.atom == s.ewmh._NET_ACTIVE_WINDOW ||
+                          change.atom == s.ewmh._NET_CURRENT_DESKTOP;
+    else if (change.atom == s.ewmh._NET_WM_STATE)
+        statesChanged_.insert(change.window);
 }
 
 void Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
@@ -612,25 +736,34 @@ void Desktop::readFrameFacts(const std::vector<WindowID>& windows) {
 
 RunningApplication Desktop::describe(Pid pid, const std::optional<WindowClass>& windowClass,
                                      std::optional<Pid> frontmost) {
+    RunningApplication app = record(pid, windowClass);
+    app.ownsMenuBar = frontmost == pid;
+    return app;
+}
+
+RunningApplication Desktop::record(Pid pid, const std::optional<WindowClass>& windowClass) {
+    const auto started = processStartTime(pid);
+    // An ended process keeps its record until its termination has been told.
+    if (const auto kept = records_.find(pid);
+        kept != records_.end() && (!started || kept->second.started == *started))
+        return kept->second.app;
     if (!desktopEntries_)
         desktopEntries_ = DesktopEntries::fromEnvironment();
     RunningApplication app = describeApplication(pid, windowClass, *desktopEntries_);
-    app.ownsMenuBar = frontmost == pid;
+    if (started)
+        records_.insert_or_assign(pid, KeptApplication{*started, app});
     return app;
 }
 
 std::optional<RunningApplication> Desktop::frontmostApplication() {
     Connection& s = *connection_;
-    xcb_window_t active = XCB_NONE;
-    ErrorSlot error;
-    if (!xcb_ewmh_get_active_window_reply(
-            &s.ewmh, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber), &active, &error) ||
-        active == XCB_NONE)
+    const auto active = takeActiveWindow(s, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber));
+    if (!active)
         return std::nullopt;
-    const WindowCookies cookies = askWindow(s, active);
+    const WindowCookies cookies = askWindow(s, *active);
     const ClientPids pids =
         s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
-    const ClientWindow window = readClientWindow(s, active, cookies, pids);
+    const ClientWindow window = readClientWindow(s, *active, cookies, pids);
     if (!window.pid)
         return std::nullopt;
     return describe(*window.pid, window.windowClass, window.pid);
@@ -674,26 +807,133 @@ void Desktop::write(std::string_view line) {
 }
 
 std::optional<RunningApplication> Desktop::application(Pid pid) {
+    if (pid <= 0 || !connected() || !processStartTime(pid))
+        return std::nullopt;
+    processPendingEvents();
+    if (tracker_ && tracker_->running().contains(pid))
+        return describe(pid, followedClass(pid), tracker_->activePid());
+    // A process that is not followed is a running application while it is an X client.
     for (auto& app : runningApplications())
         if (app.pid == pid)
             return app;
     return std::nullopt;
 }
 
+// Before this process has a window, or without an X connection at all, its record comes from
+// its executable and a desktop entry that starts it; the record is kept, so a window class that
+// comes later does not change the identifier.
 std::optional<std::string> Desktop::ownBundleIdentifier() {
-    const auto own = application(connection_->ownPid);
-    return own ? own->bundleIdentifier : std::nullopt;
+    return record(connection_->ownPid, std::nullopt).bundleIdentifier;
 }
 
-// Window-creation observers are not offered on X11 yet: creation fails, so no application is
-// observed.
-std::shared_ptr<WindowObserver> Desktop::createObserver(Pid, WindowNotificationCallback,
-                                                        int& status) {
-    status = -1;
-    return nullptr;
+// --- following the applications ---------------------------------------------------------------
+
+std::shared_ptr<WindowObserver>
+Desktop::createObserver(Pid application, WindowNotificationCallback callback, int& status) {
+    if (application <= 0) {
+        status = -1;
+        return nullptr;
+    }
+    startFollowing();
+    status = 0;
+    return observers_.create(std::move(callback));
 }
 
-void Desktop::addNotification(WindowObserver&, Pid, const std::string&) {}
-void Desktop::removeNotification(WindowObserver&, Pid, const std::string&) {}
+void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
+    observers_.add(observer, application, name);
+}
+
+void Desktop::removeNotification(WindowObserver& observer, Pid application,
+                                 const std::string& name) {
+    observers_.remove(observer, application, name);
+}
+
+platform::Subscription Desktop::subscribe(SystemNotification name,
+                                          std::function<void(const Notification&)> handler) {
+    startFollowing();
+    return subscribers_.add(name, std::move(handler));
+}
+
+void Desktop::startFollowing() {
+    if (tracker_ || !connected())
+        return;
+    Connection& s = *connection_;
+    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(s.connection, s.root, XCB_CW_EVENT_MASK, &propertyChanges);
+    ClientView view = readClientView(s, {}, {});
+    windowClasses_ = std::move(view.newClasses);
+    currentDesktop_ = view.currentDesktop;
+    tracker_.emplace(view.windows.value_or(TrackedWindows{}), view.active,
+                     [](Pid pid) { return !processStartTime(pid); });
+    // The first sighting of what runs already: these records outlive their processes.
+    for (const Pid pid : tracker_->running())
+        record(pid, followedClass(pid));
+}
+
+void Desktop::deliverChanges() {
+    if (delivering_)
+        return;
+    delivering_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{delivering_};
+    while (screenChanged_ || clientsChanged_ || !statesChanged_.empty()) {
+        if (std::exchange(screenChanged_, false))
+            subscribers_.post(SystemNotification::screenParametersChanged);
+        if (clientsChanged_ || !statesChanged_.empty())
+            followClients();
+    }
+}
+
+void Desktop::followClients() {
+    clientsChanged_ = false;
+    const std::set<xcb_window_t> restated = std::exchange(statesChanged_, {});
+    if (!connected())
+        return;
+    ClientView view = readClientView(*connection_, tracker_->windows(), restated);
+    const bool spaceChanged =
+        view.currentDesktop && currentDesktop_ && *view.currentDesktop != *currentDesktop_;
+    if (view.currentDesktop)
+        currentDesktop_ = view.currentDesktop;
+    if (view.windows) {
+        for (auto& [id, windowClass] : view.newClasses)
+            windowClasses_.insert_or_assign(id, std::move(windowClass));
+        const auto changes = tracker_->update(std::move(*view.windows), view.active);
+        std::erase_if(windowClasses_, [&](const auto& entry) {
+            return !tracker_->windows().contains(entry.first);
+        });
+        for (const ApplicationChange& change : changes)
+            deliver(change);
+    }
+    if (spaceChanged)
+        subscribers_.post(SystemNotification::activeSpaceChanged);
+}
+
+void Desktop::deliver(const ApplicationChange& change) {
+    const Pid pid = change.pid;
+    if (change.event == ApplicationEvent::windowCreated) {
+        observers_.notify(pid, "AXWindowCreated");
+        return;
+    }
+    if (change.event == ApplicationEvent::terminated) {
+        // The process is gone: the record kept since it was first seen is all there is.
+        RunningApplication app = record(pid, std::nullopt);
+        records_.erase(pid);
+        app.ownsMenuBar = false;
+        subscribers_.post(SystemNotification::applicationTerminated, {app});
+        return;
+    }
+    subscribers_.post(announcement(change.event),
+                      {describe(pid, followedClass(pid), tracker_->activePid())});
+}
+
+std::optional<WindowClass> Desktop::followedClass(Pid pid) const {
+    for (const auto& [id, window] : tracker_->windows())
+        if (window.listed && window.pid == pid)
+            if (const auto found = windowClasses_.find(id); found != windowClasses_.end())
+                return found->second;
+    return std::nullopt;
+}
 
 } // namespace orvane::x11

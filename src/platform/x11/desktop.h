@@ -8,18 +8,29 @@
 // costs one or two round trips whatever the number of windows involved. The display layout is
 // kept and read again when RandR reports a change; a window list brings the frames of its
 // windows along, so that moving every window of an application costs a few round trips, not
-// a few per window. Main thread only.
+// a few per window. Main thread only, but for the observers' addNotification and
+// removeNotification, which any thread may call.
+//
+// Application notifications come from the root window's properties: the window manager's client
+// list tells launches, new windows and (with the processes) terminations, the active window tells
+// activations, the clients' _NET_WM_STATE tells hiding, the current desktop tells space changes,
+// RandR tells screen changes. They are followed from the first subscription or observer on, and
+// delivered while events are handled, on the thread that handles them.
 
+#include "platform/notification_subscribers.h"
 #include "platform/platform.h"
+#include "platform/x11/application_tracker.h"
 #include "platform/x11/applications.h"
 #include "platform/x11/display_layout.h"
 #include "platform/x11/frame_geometry.h"
+#include "platform/x11/window_observers.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +60,7 @@ struct FrameFacts {
 class Desktop final : public platform::Displays,
                       public platform::Accessibility,
                       public platform::Workspace,
+                      public platform::Notifications,
                       public platform::SystemLog {
 public:
     // Connects to the named display, or to $DISPLAY when none is named; throws ConnectionError.
@@ -62,10 +74,12 @@ public:
     // that arrive while a call waits for its replies are queued without the socket showing
     // them, so the owner also calls processPendingEvents() before the loop goes to sleep.
     int fileDescriptor() const;
-    // Handles every event that has arrived, without waiting for more. Every query does this
-    // first, so that it answers after the changes the server has already announced.
+    // Handles every event that has arrived, without waiting for more, then delivers the
+    // notifications they caused. Every query does this first, so that it answers after the
+    // changes the server has already announced.
     void processPendingEvents();
-    // Handles one event of this connection, then hands it to every added event handler.
+    // Handles one event of this connection, hands it to every added event handler and delivers
+    // the notifications it caused.
     void handleEvent(const xcb_generic_event_t& event);
     // Services that share this connection (hot keys, keyboard layouts) see every event.
     void addEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
@@ -95,6 +109,8 @@ public:
     // Asks the window manager to put the window's outer frame there. A maximised window is
     // restored, moved and maximised again, so that it ends maximised where it was sent.
     void writeFrame(WindowID window, Point origin, Size size) override;
+    // An observer of the process's new managed windows: "AXWindowCreated" is the one
+    // notification it delivers; the others are accepted and never sent.
     std::shared_ptr<WindowObserver>
     createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
     void addNotification(WindowObserver& observer, Pid application,
@@ -108,8 +124,19 @@ public:
     // The processes with managed windows, front to back, then every other local X client
     // (this process among them).
     std::vector<RunningApplication> runningApplications() override;
+    // One record per process, made when the process is first seen and kept until it ends, so
+    // that the record of a termination is the one of the launch although the ended process can
+    // no longer be read. Nothing for a process that is not a running X client.
     std::optional<RunningApplication> application(Pid pid) override;
+    // The identifier of this process's own record: its desktop entry's id, else its window
+    // class, else its executable's name.
     std::optional<std::string> ownBundleIdentifier() override;
+
+    // --- platform::Notifications -----------------------------------------------------------
+    // Every notification but windowOcclusionChanged, which is about this application's own
+    // windows and comes from its toolkit, not from here.
+    platform::Subscription subscribe(SystemNotification name,
+                                     std::function<void(const Notification&)> handler) override;
 
     // --- platform::SystemLog ---------------------------------------------------------------
     // The journal when it runs, else standard error.
@@ -128,6 +155,38 @@ private:
     void readFrameFacts(const std::vector<WindowID>& windows);
     RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
                                 std::optional<Pid> frontmost);
+
+    // --- following the applications ---
+    // Selects the root's property changes and takes the first view of the clients.
+    void startFollowing();
+    void noteEvent(const xcb_generic_event_t& event);
+    // Reads what the noted events changed and delivers it; again while delivering made more
+    // changes. Not entered twice: a handler's queries only note.
+    void deliverChanges();
+    // Reads the clients again and delivers what changed about the applications.
+    void followClients();
+    void deliver(const ApplicationChange& change);
+    // The kept record of the process, made now when it has none (or the kept one is of an
+    // earlier process with that id).
+    RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass);
+    // The class of the process's first listed window, as far as it is followed.
+    std::optional<WindowClass> followedClass(Pid pid) const;
+
+    platform::NotificationSubscribers subscribers_;
+    WindowObservers observers_;
+    std::optional<ApplicationTracker> tracker_;
+    struct KeptApplication {
+        std::uint64_t started = 0; // tells the process from a later one with the same id
+        RunningApplication app;
+    };
+    std::map<Pid, KeptApplication> records_;
+    std::map<WindowID, WindowClass> windowClasses_;
+    bool batching_ = false;
+    bool delivering_ = false;
+    bool clientsChanged_ = false;
+    bool screenChanged_ = false;
+    std::set<xcb_window_t> statesChanged_;
+    std::optional<std::uint32_t> currentDesktop_;
 
     std::unique_ptr<Connection> connection_;
     DisplayLayout layout_;

@@ -1,0 +1,48 @@
+#include "platform/x11/window_observers.h"
+
+namespace orvane::x11 {
+
+std::shared_ptr<WindowObserver> WindowObservers::create(WindowNotificationCallback callback) {
+    auto observer = std::make_shared<Observer>();
+    observer->callback = std::move(callback);
+    const std::lock_guard lock(mutex_);
+    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
+    observers_.push_back(observer);
+    return observer;
+}
+
+void WindowObservers::add(WindowObserver& observer, Pid application, const std::string& name) {
+    const std::lock_guard lock(mutex_);
+    static_cast<Observer&>(observer).notifications[application].insert(name);
+}
+
+void WindowObservers::remove(WindowObserver& observer, Pid application, const std::string& name) {
+    const std::lock_guard lock(mutex_);
+    auto& notifications = static_cast<Observer&>(observer).notifications;
+    const auto found = notifications.find(application);
+    if (found == notifications.end())
+        return;
+    found->second.erase(name);
+    if (found->second.empty())
+        notifications.erase(found);
+}
+
+void WindowObservers::notify(Pid application, const std::string& name) {
+    std::vector<std::shared_ptr<Observer>> listening;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& weak : observers_) {
+            auto observer = weak.lock();
+            if (!observer)
+                continue;
+            const auto found = observer->notifications.find(application);
+            if (found != observer->notifications.end() && found->second.contains(name))
+                listening.push_back(std::move(observer));
+        }
+    }
+    // Outside the lock: a callback may add or remove notifications itself.
+    for (const auto& observer : listening)
+        observer->callback(application, name);
+}
+
+} // namespace orvane::x11

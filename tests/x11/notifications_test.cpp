@@ -1,0 +1,215 @@
+// Application notifications and window-creation observers of the X11 desktop, from real
+// clients under a real window manager, and the core's "Open App In" move driven by them.
+
+#include "core/active_app.h"
+#include "core/orvane_state.h"
+#include "core/window_helpers.h"
+#include "test_desktop.h"
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+namespace orvane::testing {
+namespace {
+
+using Heard = std::vector<std::pair<SystemNotification, Notification>>;
+
+class X11Notifications : public X11DesktopTest {
+protected:
+    void follow(std::initializer_list<SystemNotification> names) {
+        for (const SystemNotification name : names)
+            subscriptions.push_back(desktop().subscribe(
+                name, [this, name](const Notification& n) { heard.emplace_back(name, n); }));
+    }
+
+    // The applications of the notifications of that kind heard about the process.
+    std::vector<RunningApplication> heardOf(SystemNotification name, Pid pid) const {
+        std::vector<RunningApplication> apps;
+        for (const auto& [kind, notification] : heard)
+            if (kind == name && notification.application && notification.application->pid == pid)
+                apps.push_back(*notification.application);
+        return apps;
+    }
+
+    // Handles the desktop's events, as the application's event loop does, until the condition
+    // holds.
+    bool handleEventsUntil(const std::function<bool()>& condition) {
+        return eventually([&] {
+            desktop().processPendingEvents();
+            queue.runUntilIdle();
+            return condition();
+        });
+    }
+
+    // Asks a window_client to open one more window.
+    void openAnotherWindow(pid_t client) { ASSERT_EQ(kill(client, SIGUSR1), 0); }
+
+    Heard heard;
+    std::vector<platform::Subscription> subscriptions;
+};
+
+// Every detail, for comparing two records of one process.
+auto details(const RunningApplication& app) {
+    return std::tuple(app.pid, app.localizedName, app.bundleIdentifier, app.bundlePath,
+                      app.executablePath, app.icon);
+}
+
+TEST_F(X11Notifications, ALaunchAndATerminationTellTheSameCompleteRecord) {
+    follow({SystemNotification::applicationLaunched, SystemNotification::applicationTerminated});
+    const pid_t logo = startClient({"xlogo"});
+    waitForWindows(logo);
+    ASSERT_TRUE(handleEventsUntil(
+        [&] { return !heardOf(SystemNotification::applicationLaunched, logo).empty(); }));
+    const RunningApplication launched =
+        heardOf(SystemNotification::applicationLaunched, logo).front();
+    EXPECT_EQ(launched.localizedName, "XLogo");
+    EXPECT_EQ(launched.bundleIdentifier, "XLogo");
+    EXPECT_EQ(launched.executablePath, "/usr/bin/xlogo");
+    EXPECT_EQ(launched.bundlePath, "/usr/bin/xlogo");
+    EXPECT_EQ(launched.icon, "application-x-executable");
+    EXPECT_TRUE(activeAppFromNotification({launched}));
+
+    endClient(logo);
+    ASSERT_TRUE(handleEventsUntil(
+        [&] { return !heardOf(SystemNotification::applicationTerminated, logo).empty(); }));
+    // Pins the fault: a record read at termination had lost what only the live process told,
+    // so the core could not tell which observer to remove.
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(logo)));
+    const RunningApplication terminated =
+        heardOf(SystemNotification::applicationTerminated, logo).front();
+    EXPECT_EQ(details(terminated), details(launched));
+    EXPECT_EQ(activeAppFromNotification({terminated}), activeAppFromNotification({launched}));
+    EXPECT_EQ(heardOf(SystemNotification::applicationLaunched, logo).size(), 1u);
+    EXPECT_EQ(heardOf(SystemNotification::applicationTerminated, logo).size(), 1u);
+    EXPECT_EQ(desktop().application(logo), std::nullopt);
+}
+
+TEST_F(X11Notifications, AProcessThatClosesItsLastWindowButRunsOnIsNotTerminated) {
+    follow({SystemNotification::applicationTerminated});
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "normal"});
+    const auto windows = waitForWindows(client);
+    ASSERT_FALSE(windows.empty());
+    ASSERT_TRUE(desktop().application(client));
+    run({"xdotool", "windowunmap", "--sync", std::to_string(windows.front())});
+    ASSERT_TRUE(eventually([&] { return desktop().windows(client)->empty(); }));
+    desktop().processPendingEvents();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(desktop().application(client));
+}
+
+TEST_F(X11Notifications, ActivatingAnotherProcesssWindowActivatesItsApplication) {
+    follow({SystemNotification::applicationActivated});
+    const pid_t first = startClient({ORVANE_WINDOW_CLIENT, "normal"});
+    const pid_t second = startClient({ORVANE_WINDOW_CLIENT, "normal"});
+    const auto firstWindows = waitForWindows(first);
+    const auto secondWindows = waitForWindows(second);
+    ASSERT_FALSE(firstWindows.empty() || secondWindows.empty());
+
+    for (const auto& [pid, window] :
+         {std::pair(first, firstWindows.front()), std::pair(second, secondWindows.front())}) {
+        run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+        ASSERT_TRUE(handleEventsUntil(
+            [&] { return !heardOf(SystemNotification::applicationActivated, pid).empty(); }));
+        const RunningApplication activated =
+            heardOf(SystemNotification::applicationActivated, pid).back();
+        EXPECT_EQ(activated.localizedName, "OrvaneTestClient");
+        EXPECT_TRUE(activated.ownsMenuBar);
+    }
+}
+
+TEST_F(X11Notifications, ARearrangedDisplayChangesTheScreenParameters) {
+    follow({SystemNotification::screenParametersChanged});
+    run({"xrandr", "--output", "DUMMY2", "--pos", "4480x200"});
+    EXPECT_TRUE(handleEventsUntil([&] { return !heard.empty(); }));
+}
+
+TEST_F(X11Notifications, SwitchingDesktopsChangesTheActiveSpace) {
+    follow({SystemNotification::activeSpaceChanged});
+    run({"wmctrl", "-s", "1"});
+    EXPECT_TRUE(handleEventsUntil([&] { return !heard.empty(); }));
+    run({"wmctrl", "-s", "0"});
+}
+
+TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed) {
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "normal"});
+    waitForWindows(client, 1);
+    using Told = std::vector<std::pair<Pid, std::string>>;
+    Told toldObserver;
+    Told toldWitness;
+    int status = -1;
+    auto observer = desktop().createObserver(
+        client, [&](Pid pid, const std::string& name) { toldObserver.emplace_back(pid, name); },
+        status);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(observer);
+    auto witness = desktop().createObserver(
+        client, [&](Pid pid, const std::string& name) { toldWitness.emplace_back(pid, name); },
+        status);
+    ASSERT_EQ(status, 0);
+    // The core adds the notifications from a background queue.
+    std::thread([&] {
+        for (const char* name : {"AXWindowCreated", "AXMainWindowChanged", "AXWindowMoved",
+                                 "AXWindowResized", "AXUIElementDestroyed"})
+            desktop().addNotification(*observer, client, name);
+        desktop().addNotification(*witness, client, "AXWindowCreated");
+    }).join();
+
+    openAnotherWindow(client);
+    waitForWindows(client, 2);
+    ASSERT_TRUE(handleEventsUntil([&] { return !toldObserver.empty(); }));
+    EXPECT_EQ(toldObserver, (Told{{client, "AXWindowCreated"}}));
+
+    observer.reset();
+    openAnotherWindow(client);
+    waitForWindows(client, 3);
+    ASSERT_TRUE(handleEventsUntil([&] { return toldWitness.size() == 2; }));
+    EXPECT_EQ(toldObserver.size(), 1u);
+}
+
+TEST_F(X11Notifications, ANewWindowOfAnObservedApplicationPullsItsWindowsToTheMainDisplay) {
+    platform::Platform wired{desktop(),   desktop(), desktop(),        queue,         desktop(),
+                             sim.hotKeys, desktop(), sim.userDefaults, sim.background};
+    platform::install(&wired);
+    auto state = OrvaneState::create([](auto) {});
+    queue.runUntilIdle();
+    sim.background.runAll();
+    // This process is an X client too, and the state object leaves itself unobserved.
+    for (const auto& [app, observer] : state->axObservers.get())
+        EXPECT_NE(app.pid, getpid()) << app.bundleIdentifier;
+
+    // The application launches after the state object started: the launch adds its observer.
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "normal"});
+    const auto windows = waitForWindows(client, 1);
+    ASSERT_FALSE(windows.empty());
+    const auto observed = [&] {
+        for (const auto& [app, observer] : state->axObservers.get())
+            if (app.pid == client)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(handleEventsUntil(observed));
+    sim.background.runAll();
+
+    const DisplayID main = displayNamed("DUMMY0");
+    const DisplayID second = displayNamed("DUMMY1");
+    const Rect secondBounds = desktop().bounds(second);
+    // The manager decorates the window before it shows it; it is moved once it is shown.
+    ASSERT_TRUE(eventually([&] {
+        const auto frame = frameOf(windows.front());
+        return frame && frame->height() > 160;
+    }));
+    desktop().writeFrame(windows.front(), {secondBounds.minX() + 200, secondBounds.minY() + 200},
+                         frameOf(windows.front())->size);
+    ASSERT_TRUE(eventually([&] { return getWindowDisplayID(windows.front()) == second; }));
+
+    openAnotherWindow(client);
+    EXPECT_TRUE(handleEventsUntil([&] {
+        const auto now = desktop().windows(client).value_or(std::vector<WindowID>{});
+        return now.size() == 2 && getWindowDisplayID(now[0]) == main &&
+               getWindowDisplayID(now[1]) == main;
+    }));
+}
+
+} // namespace
+} // namespace orvane::testing
