@@ -237,7 +237,8 @@ int run(int rounds) {
         throw Failure("the window manager did not activate the front window");
     const auto state = recentAppsState(desktop, applications);
     std::cout << "moving " << windowCount << " windows of " << applicationCount << " applications; "
-              << desktop.activeDisplays().size() << " displays, " << *manager << "\n";
+              << desktop.activeDisplays().size() << " displays, " << *manager << "; load average "
+              << loadAverage() << "\n";
     Samples orvane{"Orvane moveRecentAppsWindows", {}};
     Samples wmctrl{"wmctrl -i -r ID -e, one per window", {}};
     for (int round = 0; round < rounds; ++round) {
@@ -263,6 +264,7 @@ int run(int rounds) {
         std::fflush(stdout);
     }
     printComparison(std::cout, "window", orvane, wmctrl, targets);
+    std::cout << "load average at the end " << loadAverage() << "\n";
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 namespace orvane::bench {
 
@@ -17,6 +18,12 @@ double median(std::vector<double> values) {
     if (values.size() % 2 == 1)
         return values[middle];
     return (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string oneMinute;
+    return file >> oneMinute ? oneMinute : "unknown";
 }
 
 bool printComparison(std::ostream& out, std::string_view unit, const Samples& orvane,

@@ -18,6 +18,10 @@ double millisecondsSince(Clock::time_point start);
 // The middle value; the mean of the two middle ones for an even count; 0 for none.
 double median(std::vector<double> values);
 
+// The machine's one-minute load average, as text; "unknown" when it cannot be read. Spawning
+// peers suffer most from a busy machine, so a report says how busy it was.
+std::string loadAverage();
+
 // One tool's cost per unit of work (a window moved, a key released), one value per round.
 struct Samples {
     std::string tool;
