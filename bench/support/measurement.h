@@ -1,0 +1,43 @@
+#pragma once
+
+// Times of one tool against a peer's over the rounds of a benchmark, and their report with the
+// targets that the numbers are held to.
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::bench {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start);
+
+// The middle value; the mean of the two middle ones for an even count; 0 for none.
+double median(std::vector<double> values);
+
+// The machine's one-minute load average, as text; "unknown" when it cannot be read. Spawning
+// peers suffer most from a busy machine, so a report says how busy it was.
+std::string loadAverage();
+
+// One tool's cost per unit of work (a window moved, a key released), one value per round.
+struct Samples {
+    std::string tool;
+    std::vector<double> milliseconds;
+};
+
+// Orvane takes at most `atMostMilliseconds` per unit and is at least `timesFaster` times as
+// fast as the peer.
+struct Targets {
+    double atMostMilliseconds = 0;
+    double timesFaster = 0;
+};
+
+// Prints each tool's median per unit, the ratio of the medians, and each target beside the
+// number it judges; gives whether both were met.
+bool printComparison(std::ostream& out, std::string_view unit, const Samples& orvane,
+                     const Samples& peer, const Targets& targets);
+
+} // namespace orvane::bench
