@@ -70,7 +70,11 @@ std::atomic<std::shared_ptr<Sink>>& sinkSlot() {
 
 } // namespace
 
+// ORVANE_LOG=stderr keeps the lines on standard error where a journal runs too.
 std::shared_ptr<Sink> makeDefaultSink() {
+    const char* target = std::getenv("ORVANE_LOG");
+    if (target && std::string_view(target) == "stderr")
+        return std::make_shared<StderrSink>();
     std::error_code ignored;
     if (std::filesystem::exists("/run/systemd/journal/socket", ignored))
         return std::make_shared<JournalSink>();

@@ -1,0 +1,104 @@
+// The orvane program: Qt's event loop is the main loop, the X11 desktop's connection is watched
+// by it, and the state object and the store start as the application's start-up describes.
+
+#include "app/qt_services.h"
+#include "app/startup.h"
+#include "core/orvane_state.h"
+#include "platform/x11/desktop.h"
+#include "platform/x11/hot_keys.h"
+#include "platform/x11/instance_lock.h"
+#include "platform/x11/x11_input_sources.h"
+#include "store/model_actor_database.h"
+#include "store/store_location.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace orvane {
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "orvane: %s\n", message.c_str());
+    return 1;
+}
+
+std::string displayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display ? display : "";
+}
+
+// Events read while a call waited for its replies never show on the socket, so the queue is
+// also drained before the loop goes to sleep.
+void watchConnection(x11::Desktop& desktop, QObject& context) {
+    auto* notifier = new QSocketNotifier(desktop.fileDescriptor(), QSocketNotifier::Read, &context);
+    const auto drain = [&desktop] {
+        desktop.processPendingEvents();
+        if (desktop.connected())
+            return;
+        std::fputs("orvane: the X server went away\n", stderr);
+        QCoreApplication::exit(1);
+    };
+    QObject::connect(notifier, &QSocketNotifier::activated, &context, drain);
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &context, drain);
+}
+
+int run(int argc, char** argv) {
+    // libxcb writes with writev: a server that dies mid-write must not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<x11::Desktop> desktop;
+    try {
+        desktop = std::make_unique<x11::Desktop>();
+    } catch (const x11::ConnectionError& error) {
+        return fail(error.what());
+    }
+    const x11::InstanceLock instance(desktop->xcbConnection(), desktop->rootWindow());
+    if (!instance.acquired())
+        return fail("Orvane is already running on display \"" + displayName() + "\"");
+    if (!desktop->windowManagerName())
+        std::fputs("orvane: warning: no EWMH window manager is running; windows can be neither "
+                   "listed nor moved until one starts\n",
+                   stderr);
+    auto hotKeys = x11::HotKeys::create(desktop->xcbConnection(), desktop->rootWindow());
+    if (!hotKeys)
+        return fail("the X server has no usable keyboard extension (XKB); hot keys cannot work");
+    auto inputSources = x11::X11InputSources::create(desktop->xcbConnection());
+    desktop->addEventHandler([&](const xcb_generic_event_t& event) {
+        hotKeys->handleEvent(event);
+        if (inputSources)
+            inputSources->handleEvent(&event);
+    });
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Orvane");
+    QApplication::setApplicationVersion(ORVANE_VERSION);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    app::QtMainQueue mainQueue;
+    app::QtBackgroundQueue backgroundQueue;
+    app::QtUserDefaults userDefaults;
+    platform::Platform desktopPlatform{*desktop, *desktop, *desktop,     mainQueue,      *desktop,
+                                       *hotKeys, *desktop, userDefaults, backgroundQueue};
+    desktopPlatform.inputSources = inputSources.get();
+    platform::install(&desktopPlatform);
+    watchConnection(*desktop, application);
+
+    OrvaneState::shared();
+    app::runStartup({applicationSupportDirectory(),
+                     [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
+                     ORVANE_BUILD_NUMBER, ORVANE_VERSION});
+    return application.exec();
+}
+
+} // namespace
+} // namespace orvane
+
+int main(int argc, char** argv) {
+    return orvane::run(argc, argv);
+}

@@ -1,0 +1,264 @@
+// The orvane program as a user runs it: shortcuts stored in its database, typed on the keyboard
+// (through XTEST), move real windows on a desktop of three displays.
+
+#include "core/window_moves.h"
+#include "other_client.h"
+#include "store/model_actor_database.h"
+#include "store/store_location.h"
+#include "test_desktop.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint16_t downArrow = 125;
+constexpr std::uint16_t shiftKey = 56;
+
+struct StoredKeys {
+    OrvaneShortcut action;
+    std::uint16_t keyCode;
+    bool shift = false;
+};
+
+// Command+Option (Super+Alt) with an arrow for the moves the tests make: window managers keep
+// Control+Alt with the arrows for themselves (icewm switches workspaces with them).
+constexpr StoredKeys storedKeys[] = {
+    {OrvaneShortcut::moveWindowToNextDisplay, rightArrow},
+    {OrvaneShortcut::moveWindowToPreviousDisplay, leftArrow},
+    {OrvaneShortcut::moveAppWindowsToNextDisplay, rightArrow, true},
+    {OrvaneShortcut::moveRecentAppsToNextDisplay, downArrow},
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class OrvaneProgram : public X11DesktopTest {
+protected:
+    void SetUp() override {
+        X11DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        data = std::filesystem::temp_directory_path() /
+               ("orvane-program-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(data);
+        storeShortcuts();
+        other = std::make_unique<OtherClient>();
+    }
+    void TearDown() override {
+        other.reset();
+        X11DesktopTest::TearDown();
+        std::filesystem::remove_all(data);
+    }
+
+    // Seeds the store as Orvane would, then records the test's keys in it.
+    void storeShortcuts() {
+        auto opened = ModelContainer::open(data / storeRelativePath);
+        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<ModelContainer>>(opened));
+        auto container = std::get<std::shared_ptr<ModelContainer>>(opened);
+        {
+            ModelActorDatabase actor(container, queue);
+            actor.ensureDefaultShortcuts([] {});
+            ASSERT_TRUE(queue.waitUntilPending(10s));
+            queue.runUntilIdle();
+        }
+        for (AppShortcut row : container->mainContext().fetchAppShortcuts()) {
+            for (const StoredKeys& keys : storedKeys) {
+                if (row.shortcutName != keys.action)
+                    continue;
+                row.useCommand = row.useOption = true;
+                row.useShift = keys.shift;
+                row.keyCode = keys.keyCode;
+                container->mainContext().saveShortcutKeys(row);
+            }
+        }
+    }
+
+    // Starts Orvane and waits until it has registered its shortcuts.
+    pid_t startOrvane() {
+        const pid_t pid =
+            startClient({"env", "XDG_DATA_HOME=" + data.string(),
+                         "XDG_CONFIG_HOME=" + data.string(), "ORVANE_LOG=stderr", "sh", "-c",
+                         "exec \"$0\" 2>\"$1\"", ORVANE_PROGRAM, (data / "orvane.log").string()});
+        const bool registered =
+            eventually([&] { return registrations() == std::size(storedKeys); }, 10s);
+        EXPECT_TRUE(registered) << log();
+        return pid;
+    }
+    std::size_t registrations() {
+        const std::string text = log();
+        std::size_t count = 0;
+        for (auto at = text.find("Hotkey Register Status"); at != std::string::npos;
+             at = text.find("Hotkey Register Status", at + 1))
+            ++count;
+        return count;
+    }
+    std::string log() { return readFile(data / "orvane.log"); }
+
+    void activate(WindowID window) {
+        run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+    }
+    void type(std::uint16_t key, bool shift = false) {
+        if (shift)
+            other->typeWith({commandKey, optionKey, shiftKey}, key);
+        else
+            other->typeWith({commandKey, optionKey}, key);
+    }
+    DisplayID displayOfCentre(WindowID window) {
+        const auto frame = frameOf(window);
+        if (!frame)
+            return 0;
+        return getDisplayID(
+                   {frame->minX() + frame->width() / 2, frame->minY() + frame->height() / 2})
+            .value_or(0);
+    }
+    // Where the move formula puts the window on the display after (or before) its own.
+    Rect expectedOnNeighbour(WindowID window, bool next) {
+        const Rect frame = frameOf(window).value_or(Rect{});
+        const DisplayID from = displayOfCentre(window);
+        const DisplayID to =
+            (next ? getNextDisplayID(from) : getPreviousDisplayID(from)).value_or(0);
+        return mapFrameBetweenDisplays(frame, desktop().bounds(from), desktop().bounds(to))
+            .value_or(Rect{});
+    }
+
+    std::filesystem::path data;
+    std::unique_ptr<OtherClient> other;
+};
+
+TEST_F(OrvaneProgram, TheFrontWindowGoesToTheNextAndBackToThePreviousDisplay) {
+    startOrvane();
+    const auto logo = startLogo(100, 100, 400, 300);
+    activate(logo.window);
+    const Rect start = *frameOf(logo.window);
+
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY1"));
+
+    type(leftArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, start)) << log();
+}
+
+TEST_F(OrvaneProgram, TheFrontApplicationsWindowsEachGoToTheNextDisplay) {
+    startOrvane();
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal", "normal"});
+    const auto windows = waitForWindows(client, 2);
+    ASSERT_EQ(windows.size(), 2u);
+    const auto far = Rect{{2200, 300}, {300, 200}};
+    desktop().writeFrame(windows[1], far.origin, far.size);
+    ASSERT_TRUE(waitForFrame(windows[1], far));
+    activate(windows[0]);
+    const Rect firstExpected = expectedOnNeighbour(windows[0], true);
+    const Rect secondExpected = expectedOnNeighbour(windows[1], true);
+
+    type(rightArrow, true);
+    EXPECT_TRUE(waitForFrame(windows[0], firstExpected)) << log();
+    EXPECT_TRUE(waitForFrame(windows[1], secondExpected)) << log();
+    EXPECT_EQ(displayOfCentre(windows[1]), displayNamed("DUMMY2"));
+}
+
+TEST_F(OrvaneProgram, TheRecentApplicationsGoToTheDisplayNextToTheFrontWindow) {
+    startOrvane();
+    const auto onSecond = startLogo(2100, 200);
+    const auto onFirst = startLogo(200, 200);
+    activate(onSecond.window);
+    activate(onFirst.window);
+    const Rect stays = *frameOf(onSecond.window);
+    const Rect moves = expectedOnNeighbour(onFirst.window, true);
+
+    type(downArrow);
+    EXPECT_TRUE(waitForFrame(onFirst.window, moves)) << log();
+    EXPECT_TRUE(waitForFrame(onSecond.window, stays));
+}
+
+TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
+    startOrvane();
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal"});
+    const auto windows = waitForWindows(client, 1);
+    ASSERT_EQ(windows.size(), 1u);
+    const auto away = Rect{{2200, 300}, {300, 200}};
+    desktop().writeFrame(windows[0], away.origin, away.size);
+    ASSERT_TRUE(waitForFrame(windows[0], away));
+    const Rect expected = mapFrameBetweenDisplays(away, desktop().bounds(displayNamed("DUMMY1")),
+                                                  desktop().bounds(desktop().mainDisplay()))
+                              .value_or(Rect{});
+
+    kill(client, SIGUSR1);
+    EXPECT_TRUE(waitForFrame(windows[0], expected)) << log();
+}
+
+TEST_F(OrvaneProgram, AKeyHeldByAnotherClientIsReportedAndTheOtherShortcutsWork) {
+    ASSERT_TRUE(other->grabEveryLockVariant(leftArrow, xCommandOption));
+    startOrvane();
+    EXPECT_NE(log().find("Hotkey Register Status: -10"), std::string::npos) << log();
+
+    const auto logo = startLogo(100, 100);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+}
+
+TEST_F(OrvaneProgram, ShortcutsFireWithNumLockOn) {
+    startOrvane();
+    other->tap(numLockKey);
+    const auto logo = startLogo(100, 100);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    other->tap(numLockKey);
+}
+
+TEST_F(OrvaneProgram, AVanishingWindowAndADisplaySwitchedOffDoNotStopIt) {
+    const pid_t orvane = startOrvane();
+    const auto doomed = startLogo(100, 100);
+    activate(doomed.window);
+    type(rightArrow);
+    endClient(doomed.pid);
+    run({"xrandr", "--output", "DUMMY2", "--off"});
+    type(rightArrow);
+
+    const auto logo = startLogo(300, 300);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_TRUE(processRuns(orvane));
+}
+
+TEST_F(OrvaneProgram, ASecondInstanceOnTheSameDisplaySaysSoAndStops) {
+    startOrvane();
+    const Finished second =
+        runProgram({"env", "XDG_DATA_HOME=" + data.string(), "XDG_CONFIG_HOME=" + data.string(),
+                    "sh", "-c", "exec \"$0\" 2>&1", ORVANE_PROGRAM});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("Orvane is already running on display"), std::string::npos)
+        << second.output;
+}
+
+TEST(OrvaneProgramWithoutX, SaysThatNoDisplayCouldBeOpened) {
+    int number = 60000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const Finished finished = runProgram({"env", "DISPLAY=:" + std::to_string(number), "sh", "-c",
+                                          "exec \"$0\" 2>&1", ORVANE_PROGRAM});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_NE(finished.output.find("orvane: cannot open the X display"), std::string::npos)
+        << finished.output;
+}
+
+} // namespace
+} // namespace orvane::testing
