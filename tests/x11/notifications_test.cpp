@@ -7,6 +7,7 @@
 #include "test_desktop.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -155,6 +156,19 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
         desktop().addNotification(*witness, client, "AXWindowCreated");
     }).join();
 
+    // Following may have begun before the manager listed the first window, which then counts
+    // as new: once the root's client list names it, its event is here and is handled, and only
+    // windows after it count.
+    char first[32];
+    std::snprintf(first, sizeof first, "0x%llx",
+                  static_cast<unsigned long long>(waitForWindows(client, 1).front()));
+    ASSERT_TRUE(eventually([&] {
+        return run({"xprop", "-root", "_NET_CLIENT_LIST"}).find(first) != std::string::npos;
+    }));
+    handleEventsUntil([] { return true; });
+    toldObserver.clear();
+    toldWitness.clear();
+
     openAnotherWindow(client);
     waitForWindows(client, 2);
     ASSERT_TRUE(handleEventsUntil([&] { return !toldObserver.empty(); }));
@@ -165,6 +179,7 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
     waitForWindows(client, 3);
     ASSERT_TRUE(handleEventsUntil([&] { return toldWitness.size() == 2; }));
     EXPECT_EQ(toldObserver.size(), 1u);
+    EXPECT_EQ(toldWitness.size(), 2u);
 }
 
 TEST_F(X11Notifications, ANewWindowOfAnObservedApplicationPullsItsWindowsToTheMainDisplay) {

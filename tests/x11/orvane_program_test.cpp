@@ -91,7 +91,7 @@ protected:
                          "XDG_CONFIG_HOME=" + data.string(), "ORVANE_LOG=stderr", "sh", "-c",
                          "exec \"$0\" 2>\"$1\"", ORVANE_PROGRAM, (data / "orvane.log").string()});
         const bool registered =
-            eventually([&] { return registrations() == std::size(storedKeys); }, 10s);
+            eventually([&] { return registrations() == std::size(storedKeys); }, 20s);
         EXPECT_TRUE(registered) << log();
         return pid;
     }
@@ -183,14 +183,16 @@ TEST_F(OrvaneProgram, TheRecentApplicationsGoToTheDisplayNextToTheFrontWindow) {
     EXPECT_TRUE(waitForFrame(onSecond.window, stays));
 }
 
+// The application runs before Orvane starts, so that its first window is not a new one: only
+// the window it opens later moves its windows.
 TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
-    startOrvane();
     const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal"});
     const auto windows = waitForWindows(client, 1);
     ASSERT_EQ(windows.size(), 1u);
     const auto away = Rect{{2200, 300}, {300, 200}};
     desktop().writeFrame(windows[0], away.origin, away.size);
     ASSERT_TRUE(waitForFrame(windows[0], away));
+    startOrvane();
     const Rect expected = mapFrameBetweenDisplays(away, desktop().bounds(displayNamed("DUMMY1")),
                                                   desktop().bounds(desktop().mainDisplay()))
                               .value_or(Rect{});

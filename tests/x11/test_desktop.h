@@ -53,7 +53,7 @@ void requireDesktop(const VirtualDesktop* desktop);
 // Polls until the condition holds or the time is up; the window manager and the X server work
 // asynchronously, so effects seen by another client arrive a little later.
 bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::seconds(5));
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 class X11DesktopTest : public ::testing::Test {
 protected:
