@@ -105,6 +105,14 @@ protected:
     }
     std::string log() { return readFile(data / "orvane.log"); }
 
+    // A window that was just listed may still be placed by the manager, which would undo an
+    // early move: the frame is written until it stays.
+    bool place(WindowID window, const Rect& frame) {
+        return eventually([&] {
+            desktop().writeFrame(window, frame.origin, frame.size);
+            return waitForFrame(window, frame, 500ms);
+        });
+    }
     void activate(WindowID window) {
         run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
     }
@@ -157,8 +165,7 @@ TEST_F(OrvaneProgram, TheFrontApplicationsWindowsEachGoToTheNextDisplay) {
     const auto windows = waitForWindows(client, 2);
     ASSERT_EQ(windows.size(), 2u);
     const auto far = Rect{{2200, 300}, {300, 200}};
-    desktop().writeFrame(windows[1], far.origin, far.size);
-    ASSERT_TRUE(waitForFrame(windows[1], far));
+    ASSERT_TRUE(place(windows[1], far));
     activate(windows[0]);
     const Rect firstExpected = expectedOnNeighbour(windows[0], true);
     const Rect secondExpected = expectedOnNeighbour(windows[1], true);
@@ -190,8 +197,7 @@ TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
     const auto windows = waitForWindows(client, 1);
     ASSERT_EQ(windows.size(), 1u);
     const auto away = Rect{{2200, 300}, {300, 200}};
-    desktop().writeFrame(windows[0], away.origin, away.size);
-    ASSERT_TRUE(waitForFrame(windows[0], away));
+    ASSERT_TRUE(place(windows[0], away));
     startOrvane();
     const Rect expected = mapFrameBetweenDisplays(away, desktop().bounds(displayNamed("DUMMY1")),
                                                   desktop().bounds(desktop().mainDisplay()))

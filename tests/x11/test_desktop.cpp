@@ -173,13 +173,16 @@ std::optional<Rect> X11DesktopTest::frameOf(WindowID window) {
     return Rect{*origin, *size};
 }
 
-bool X11DesktopTest::waitForFrame(WindowID window, const Rect& expected) {
-    return eventually([&] {
-        const auto frame = frameOf(window);
-        return frame && near(frame->minX(), expected.minX()) &&
-               near(frame->minY(), expected.minY()) && near(frame->width(), expected.width()) &&
-               near(frame->height(), expected.height());
-    });
+bool X11DesktopTest::waitForFrame(WindowID window, const Rect& expected,
+                                  std::chrono::milliseconds limit) {
+    return eventually(
+        [&] {
+            const auto frame = frameOf(window);
+            return frame && near(frame->minX(), expected.minX()) &&
+                   near(frame->minY(), expected.minY()) && near(frame->width(), expected.width()) &&
+                   near(frame->height(), expected.height());
+        },
+        limit);
 }
 
 std::string X11DesktopTest::run(const std::vector<std::string>& argv) {

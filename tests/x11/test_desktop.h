@@ -76,7 +76,8 @@ protected:
     };
     Logo startLogo(int x, int y, int width = 300, int height = 200);
     // Waits until the window's outer frame equals the given one within one pixel.
-    bool waitForFrame(WindowID window, const Rect& expected);
+    bool waitForFrame(WindowID window, const Rect& expected,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20));
     std::optional<Rect> frameOf(WindowID window);
     // Runs a tool to its end in the desktop; fails the test when it fails.
     std::string run(const std::vector<std::string>& argv);
