@@ -263,7 +263,7 @@ int run(int rounds) {
                     orvaneTime.actionMilliseconds, wmctrlMs);
         std::fflush(stdout);
     }
-    printComparison(std::cout, "window", orvane, wmctrl, targets);
+    printComparison(std::cout, "window", "rounds", orvane, wmctrl, targets);
     std::cout << "load average at the end " << loadAverage() << "\n";
     return 0;
 }
