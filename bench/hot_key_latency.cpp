@@ -287,11 +287,39 @@ double timeXdotool(ProbeClient& probe, const Move& move) {
     return millisecondsSince(start);
 }
 
-// Brings the window back, untimed, so that the other tool makes the same move.
-void moveBack(x11::Desktop& desktop, ProbeClient& probe, const Move& move) {
+// Brings the window back so that the other tool makes the same move. Apart from the tools'
+// times: written straight from this program, with no key or process before it, it shows how
+// much of a move is the window manager's and the server's.
+double moveBack(x11::Desktop& desktop, ProbeClient& probe, const Move& move) {
     const Rect& frame = move.before.frame;
+    const auto start = Clock::now();
     desktop.writeFrame(move.after.window, frame.origin, frame.size);
     waitForLanding(probe, {move.after.window, frame}, "the way back");
+    return millisecondsSince(start);
+}
+
+// Orvane's move made by its core in this program, on a connection of its own to the same
+// desktop: no key to deliver, no event loop to wake. Apart from the tools' times, it shows how
+// much of the program's time is the action and its landing, and (as `action`) the action itself.
+struct CoreMoves {
+    std::vector<double> landed;
+    std::vector<double> action;
+};
+
+CoreMoves timeCoreMoves(ProbeClient& probe, WindowID window, int count) {
+    // The stored shortcuts play no part here.
+    const auto state = OrvaneState::create([](auto handOver) { handOver({}); });
+    CoreMoves times;
+    for (int i = 0; i < count; ++i) {
+        const auto direction = i % 2 == 0 ? DisplayDirection::next : DisplayDirection::previous;
+        const Move move = planMove(probe, window, direction);
+        const auto start = Clock::now();
+        state->withFrontmostWindow(direction);
+        times.action.push_back(millisecondsSince(start));
+        waitForLanding(probe, move.after, "Orvane's core");
+        times.landed.push_back(millisecondsSince(start));
+    }
+    return times;
 }
 
 int run(int moves) {
@@ -323,20 +351,29 @@ int run(int moves) {
 
     Samples orvane{"Orvane, hot key release", {}};
     Samples xdotool{"xdotool windowmove + windowsize", {}};
+    std::vector<double> directWrites;
     for (int round = 0; round < moves; ++round) {
         const auto direction = round % 2 == 0 ? DisplayDirection::next : DisplayDirection::previous;
         const Move move = planMove(probe, window, direction);
         if (round % 2 == 0) {
             orvane.milliseconds.push_back(hotKeys.time(probe, move));
-            moveBack(desktop, probe, move);
+            directWrites.push_back(moveBack(desktop, probe, move));
             xdotool.milliseconds.push_back(timeXdotool(probe, move));
         } else {
             xdotool.milliseconds.push_back(timeXdotool(probe, move));
-            moveBack(desktop, probe, move);
+            directWrites.push_back(moveBack(desktop, probe, move));
             orvane.milliseconds.push_back(hotKeys.time(probe, move));
         }
     }
     printComparison(std::cout, "move", "moves", orvane, xdotool, targets);
+    std::printf("the window manager's and server's share: the frame written straight from this "
+                "program and seen by the second client, median %.3f ms, p90 %.3f ms\n",
+                median(directWrites), percentile(directWrites, 0.9));
+    const auto core = timeCoreMoves(probe, window, 50);
+    std::printf("the same moves made by Orvane's core in this program, 50 times: median %.3f ms, "
+                "p90 %.3f ms; the action itself median %.3f ms\n",
+                median(core.landed), percentile(core.landed, 0.9), median(core.action));
+    std::fflush(stdout);
     std::cout << "load average at the end " << loadAverage() << "\n";
     return 0;
 }
