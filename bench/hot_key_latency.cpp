@@ -19,6 +19,7 @@
 // ProbeClient::waitFor).
 
 #include "bench_platform.h"
+#include "benchmark_main.h"
 #include "clients.h"
 #include "core/orvane_state.h"
 #include "core/window_helpers.h"
@@ -61,23 +62,6 @@ constexpr std::uint16_t commandKey = 55;
 constexpr std::uint16_t optionKey = 58;
 constexpr std::uint16_t leftArrow = 123;
 constexpr std::uint16_t rightArrow = 124;
-
-class Failure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-std::optional<int> parseMoves(int argc, char** argv) {
-    if (argc == 1)
-        return 200;
-    if (argc != 3 || std::string(argv[1]) != "--moves")
-        return std::nullopt;
-    char* end = nullptr;
-    const long moves = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || moves < 1 || moves > 100000)
-        return std::nullopt;
-    return static_cast<int>(moves);
-}
 
 const char* name(DisplayDirection direction) {
     return direction == DisplayDirection::next ? "next" : "previous";
@@ -323,19 +307,13 @@ CoreMoves timeCoreMoves(ProbeClient& probe, WindowID window, int count) {
 }
 
 int run(int moves) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        throw Failure("DISPLAY is not set; bench/run starts a desktop to measure on");
+    const char* display = displayToMeasureOn();
     ErrorsOnlyLog quiet;
     BenchPlatform bench(display);
     x11::Desktop& desktop = bench.desktop;
     ProbeClient probe(display);
     XTestKeyboard keyboard(display);
-    const auto manager = desktop.windowManagerName();
-    if (!manager)
-        throw Failure("no EWMH window manager runs on " + std::string(display));
-    if (desktop.activeDisplays().size() < 2)
-        throw Failure("the desktop has fewer than two displays");
+    const std::string manager = requireMultiDisplayDesktop(desktop);
 
     TemporaryFolder home;
     Clients clients;
@@ -344,7 +322,7 @@ int run(int moves) {
     const WindowID window = startFrontWindow(clients, desktop, probe);
     OrvaneHotKeys hotKeys(keyboard, program);
     std::cout << moves << " moves of one xlogo each; " << desktop.activeDisplays().size()
-              << " displays, " << *manager << "; load average " << loadAverage() << "\n";
+              << " displays, " << manager << "; load average " << loadAverage() << "\n";
     std::cout << "Orvane: Super+Alt+arrow typed through XTEST, the modifiers let go first, the "
                  "clock started at the arrow's release\n";
     std::cout.flush();
@@ -382,17 +360,7 @@ int run(int moves) {
 } // namespace orvane::bench
 
 int main(int argc, char** argv) {
-    const auto moves = orvane::bench::parseMoves(argc, argv);
-    if (!moves) {
-        std::fputs(
-            "usage: bench_hot_key_latency [--moves N]   (N from 1 to 100000, 200 by default)\n",
-            stderr);
-        return 2;
-    }
-    try {
-        return orvane::bench::run(*moves);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_hot_key_latency: %s\n", error.what());
-        return 1;
-    }
+    return orvane::bench::benchmarkMain(argc, argv, "bench_hot_key_latency",
+                                        {.flag = "--moves", .fallback = 200, .most = 100000},
+                                        orvane::bench::run);
 }
