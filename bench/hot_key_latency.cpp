@@ -146,7 +146,10 @@ public:
             std::size_t registered = 0;
             for (auto at = text.find(status); at != std::string::npos;
                  at = text.find(status, at + 1)) {
-                if (text.compare(at + status.size(), 2, "0\n") != 0)
+                const auto end = text.find('\n', at);
+                if (end == std::string::npos)
+                    break; // still being written
+                if (text.substr(at + status.size(), end - at - status.size()) != "0")
                     throw Failure("Orvane could not register a shortcut:\n" + text);
                 ++registered;
             }
