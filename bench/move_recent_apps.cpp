@@ -14,6 +14,7 @@
 // frames, so the window manager has handled every request and the server holds the result.
 
 #include "bench_platform.h"
+#include "benchmark_main.h"
 #include "clients.h"
 #include "core/orvane_state.h"
 #include "core/window_helpers.h"
@@ -51,23 +52,6 @@ struct Plan {
     std::vector<ExpectedFrame> expected;
     std::vector<x11::ClientRequest> requests;
 };
-
-class Failure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-std::optional<int> parseRounds(int argc, char** argv) {
-    if (argc == 1)
-        return 9;
-    if (argc != 3 || std::string(argv[1]) != "--rounds")
-        return std::nullopt;
-    char* end = nullptr;
-    const long rounds = std::strtol(argv[2], &end, 10);
-    if (*end != '\0' || rounds < 1 || rounds > 1000)
-        return std::nullopt;
-    return static_cast<int>(rounds);
-}
 
 const char* name(DisplayDirection direction) {
     return direction == DisplayDirection::next ? "next" : "previous";
@@ -216,18 +200,12 @@ std::shared_ptr<OrvaneState> recentAppsState(x11::Desktop& desktop,
 }
 
 int run(int rounds) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        throw Failure("DISPLAY is not set; bench/run starts a desktop to measure on");
+    const char* display = displayToMeasureOn();
     ErrorsOnlyLog quiet;
     BenchPlatform bench(display);
     x11::Desktop& desktop = bench.desktop;
     ProbeClient probe(display);
-    const auto manager = desktop.windowManagerName();
-    if (!manager)
-        throw Failure("no EWMH window manager runs on " + std::string(display));
-    if (desktop.activeDisplays().size() < 2)
-        throw Failure("the desktop has fewer than two displays");
+    const std::string manager = requireMultiDisplayDesktop(desktop);
 
     Clients clients;
     const auto applications = startApplications(clients, desktop);
@@ -237,7 +215,7 @@ int run(int rounds) {
         throw Failure("the window manager did not activate the front window");
     const auto state = recentAppsState(desktop, applications);
     std::cout << "moving " << windowCount << " windows of " << applicationCount << " applications; "
-              << desktop.activeDisplays().size() << " displays, " << *manager << "; load average "
+              << desktop.activeDisplays().size() << " displays, " << manager << "; load average "
               << loadAverage() << "\n";
     Samples orvane{"Orvane moveRecentAppsWindows", {}};
     Samples wmctrl{"wmctrl -i -r ID -e, one per window", {}};
@@ -263,7 +241,7 @@ int run(int rounds) {
                     orvaneTime.actionMilliseconds, wmctrlMs);
         std::fflush(stdout);
     }
-    printComparison(std::cout, "window", orvane, wmctrl, targets);
+    printComparison(std::cout, "window", "rounds", orvane, wmctrl, targets);
     std::cout << "load average at the end " << loadAverage() << "\n";
     return 0;
 }
@@ -272,17 +250,7 @@ int run(int rounds) {
 } // namespace orvane::bench
 
 int main(int argc, char** argv) {
-    const auto rounds = orvane::bench::parseRounds(argc, argv);
-    if (!rounds) {
-        std::fputs(
-            "usage: bench_move_recent_apps [--rounds N]   (N from 1 to 1000, 9 by default)\n",
-            stderr);
-        return 2;
-    }
-    try {
-        return orvane::bench::run(*rounds);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_move_recent_apps: %s\n", error.what());
-        return 1;
-    }
+    return orvane::bench::benchmarkMain(argc, argv, "bench_move_recent_apps",
+                                        {.flag = "--rounds", .fallback = 9, .most = 1000},
+                                        orvane::bench::run);
 }

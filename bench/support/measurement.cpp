@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 namespace orvane::bench {
 
@@ -10,14 +11,18 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
+double percentile(std::vector<double> values, double fraction) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    if (values.size() % 2 == 1)
-        return values[middle];
-    return (values[middle - 1] + values[middle]) / 2;
+    const double rank = std::clamp(fraction, 0.0, 1.0) * double(values.size() - 1);
+    const auto below = static_cast<std::size_t>(rank);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (rank - double(below));
+}
+
+double median(std::vector<double> values) {
+    return percentile(std::move(values), 0.5);
 }
 
 std::string loadAverage() {
@@ -26,23 +31,32 @@ std::string loadAverage() {
     return file >> oneMinute ? oneMinute : "unknown";
 }
 
-bool printComparison(std::ostream& out, std::string_view unit, const Samples& orvane,
-                     const Samples& peer, const Targets& targets) {
+bool printComparison(std::ostream& out, std::string_view unit, std::string_view samples,
+                     const Samples& orvane, const Samples& peer, const Targets& targets) {
     const double ours = median(orvane.milliseconds);
     const double theirs = median(peer.milliseconds);
-    const double ratio = ours > 0 ? theirs / ours : 0;
+    const double ours90 = percentile(orvane.milliseconds, 0.9);
+    const double theirs90 = percentile(peer.milliseconds, 0.9);
+    const auto ratio = [](double peerTime, double orvaneTime) {
+        return orvaneTime > 0 ? peerTime / orvaneTime : 0;
+    };
     const bool fastEnough = ours <= targets.atMostMilliseconds;
-    const bool fasterThanPeer = ratio >= targets.timesFaster;
+    const bool fasterThanPeer = ratio(theirs, ours) >= targets.timesFaster;
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    char line[160];
-    out << "median per " << unit << " over " << orvane.milliseconds.size() << " rounds:\n";
-    std::snprintf(line, sizeof line, "  %-34s %9.3f ms   target <= %g ms: %s\n",
-                  orvane.tool.c_str(), ours, targets.atMostMilliseconds, verdict(fastEnough));
+    char line[200];
+    out << "per " << unit << " over " << orvane.milliseconds.size() << " " << samples << ":\n";
+    std::snprintf(line, sizeof line, "  %-36s %12s %12s\n", "", "median", "p90");
     out << line;
-    std::snprintf(line, sizeof line, "  %-34s %9.3f ms\n", peer.tool.c_str(), theirs);
+    std::snprintf(line, sizeof line, "  %-36s %9.3f ms %9.3f ms   target median <= %g ms: %s\n",
+                  orvane.tool.c_str(), ours, ours90, targets.atMostMilliseconds,
+                  verdict(fastEnough));
     out << line;
-    std::snprintf(line, sizeof line, "  %-34s %9.1f x    target >= %g x: %s\n",
-                  "ratio (peer / orvane)", ratio, targets.timesFaster, verdict(fasterThanPeer));
+    std::snprintf(line, sizeof line, "  %-36s %9.3f ms %9.3f ms\n", peer.tool.c_str(), theirs,
+                  theirs90);
+    out << line;
+    std::snprintf(line, sizeof line, "  %-36s %9.1f x  %9.1f x    target median >= %g x: %s\n",
+                  "ratio (peer / orvane)", ratio(theirs, ours), ratio(theirs90, ours90),
+                  targets.timesFaster, verdict(fasterThanPeer));
     out << line;
     return fastEnough && fasterThanPeer;
 }

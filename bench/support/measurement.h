@@ -15,6 +15,9 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start);
 
+// The value below which that fraction (0 to 1) of the values lies, between the two nearest
+// ranks; 0 for none.
+double percentile(std::vector<double> values, double fraction);
 // The middle value; the mean of the two middle ones for an even count; 0 for none.
 double median(std::vector<double> values);
 
@@ -22,7 +25,8 @@ double median(std::vector<double> values);
 // peers suffer most from a busy machine, so a report says how busy it was.
 std::string loadAverage();
 
-// One tool's cost per unit of work (a window moved, a key released), one value per round.
+// One tool's cost per unit of work (a window moved, a key released), one value per round or
+// per move.
 struct Samples {
     std::string tool;
     std::vector<double> milliseconds;
@@ -35,9 +39,10 @@ struct Targets {
     double timesFaster = 0;
 };
 
-// Prints each tool's median per unit, the ratio of the medians, and each target beside the
-// number it judges; gives whether both were met.
-bool printComparison(std::ostream& out, std::string_view unit, const Samples& orvane,
-                     const Samples& peer, const Targets& targets);
+// Prints each tool's median and 90th percentile per unit over its samples (rounds, moves), the
+// ratios, and each target beside the number it judges (the medians); gives whether both were
+// met.
+bool printComparison(std::ostream& out, std::string_view unit, std::string_view samples,
+                     const Samples& orvane, const Samples& peer, const Targets& targets);
 
 } // namespace orvane::bench
