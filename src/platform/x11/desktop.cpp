@@ -228,12 +228,24 @@ std::optional<std::vector<xcb_window_t>> readClientOrder(Connection& s) {
     const bool haveList =
         xcb_ewmh_get_client_list_reply(&s.ewmh, listCookie, &unordered, &listError);
     std::optional<std::vector<xcb_window_t>> ids;
-    // The stacking order runs bottom to top; the plain client list has no order to go by.
-    if (haveStacking)
+    // The client list says which windows are managed, the stacking order (bottom to top) in
+    // which order. A manager may stack a new window before it lists it: such a window is not
+    // managed yet, as the applications followed from the client list see it.
+    if (haveList) {
+        const std::set<xcb_window_t> listed(unordered.windows,
+                                            unordered.windows + unordered.windows_len);
+        ids.emplace();
+        if (haveStacking)
+            for (std::uint32_t i = stacking.windows_len; i-- > 0;)
+                if (listed.contains(stacking.windows[i]))
+                    ids->push_back(stacking.windows[i]);
+        for (std::uint32_t i = 0; i < unordered.windows_len; ++i)
+            if (std::find(ids->begin(), ids->end(), unordered.windows[i]) == ids->end())
+                ids->push_back(unordered.windows[i]);
+    } else if (haveStacking) {
         ids.emplace(std::make_reverse_iterator(stacking.windows + stacking.windows_len),
                     std::make_reverse_iterator(stacking.windows));
-    else if (haveList)
-        ids.emplace(unordered.windows, unordered.windows + unordered.windows_len);
+    }
     if (haveStacking)
         xcb_ewmh_get_windows_reply_wipe(&stacking);
     if (haveList)
