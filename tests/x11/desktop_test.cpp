@@ -5,6 +5,7 @@
 #include "test_desktop.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +168,29 @@ TEST_F(X11Windows, AnApplicationsNormalAndDialogWindowsAreListedFrontToBack) {
             << window;
     }
     EXPECT_EQ(desktop().windows(client)->size(), 3u);
+}
+
+TEST_F(X11Windows, AListFollowsWindowsOpenedRetypedAndClosedAfterItWasRead) {
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal"});
+    const std::vector<WindowID> first = waitForWindows(client, 1);
+    ASSERT_EQ(first.size(), 1u);
+
+    ::kill(client, SIGUSR1);
+    EXPECT_TRUE(eventually([&] {
+        const auto listed = desktop().windows(client);
+        return listed && listed->size() == 2;
+    }));
+
+    // A window that becomes a utility window is no longer one the user works with.
+    run({"xprop", "-id", std::to_string(first.front()), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
+         "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"});
+    EXPECT_TRUE(eventually([&] {
+        const auto listed = desktop().windows(client);
+        return listed && listed->size() == 1 && listed->front() != first.front();
+    }));
+
+    endClient(client);
+    EXPECT_TRUE(eventually([&] { return desktop().windows(client) == std::vector<WindowID>{}; }));
 }
 
 TEST_F(X11Windows, AProcessIsFoundByTheServerWhenItsDeclaredPidIsNotLocal) {

@@ -4,6 +4,8 @@
 #include "core/window_moves.h"
 #include "test_desktop.h"
 
+#include <cstdlib>
+
 namespace orvane::testing {
 namespace {
 
@@ -80,6 +82,33 @@ TEST_F(X11WindowMoves, AMaximisedWindowEndsMaximisedOnTheTargetDisplay) {
     EXPECT_NEAR(frame->minX(), bounds.minX(), 10);
     EXPECT_NEAR(frame->maxX(), bounds.maxX(), 10);
     EXPECT_TRUE(maximised(window));
+}
+
+TEST_F(X11WindowMoves, AWindowMovedBySomeoneElseMovesOnFromItsNewPlace) {
+    const Logo logo = startLogo(100, 100);
+    const auto before = frameOf(logo.window);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(desktop().windows(logo.pid), std::vector<WindowID>{logo.window});
+
+    run({"xdotool", "windowmove", "--sync", std::to_string(logo.window), "700", "400"});
+    // Another client reads the frame afresh, and sees it once the manager has moved it.
+    x11::Desktop other(std::getenv("DISPLAY"));
+    std::optional<Point> moved;
+    ASSERT_TRUE(eventually([&] {
+        moved = other.position(logo.window);
+        return moved && *moved != before->origin;
+    }));
+    // The events that tell of the move have reached this desktop once it had an answer since.
+    desktop().windowManagerName();
+
+    const DisplayID first = displayNamed("DUMMY0");
+    const DisplayID second = displayNamed("DUMMY1");
+    const auto expected = mapFrameBetweenDisplays(
+        Rect{*moved, before->size}, desktop().bounds(first), desktop().bounds(second));
+    ASSERT_TRUE(expected);
+    moveWindowToNextDisplay(logo.window);
+    EXPECT_TRUE(waitForFrame(logo.window, *expected))
+        << "expected " << expected->minX() << "," << expected->minY();
 }
 
 TEST_F(X11WindowMoves, AWindowThatVanishesMidMoveIsSkippedWithoutHarm) {

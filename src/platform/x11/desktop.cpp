@@ -101,13 +101,11 @@ struct Connection {
 
 namespace {
 
-// What the desktop needs to know about one managed client window.
-struct ClientWindow {
-    xcb_window_t id = XCB_NONE;
-    bool listed = false; // a normal or dialog window
-    std::optional<Pid> pid;
-    std::optional<WindowClass> windowClass;
-};
+// What is selected on every window read here: its property changes tell a new process, type,
+// class, state or decoration; its structure changes tell a move (the window manager tells a
+// client when it moves its frame), a new frame or its end.
+constexpr std::uint32_t watchedWindowEvents =
+    XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 // The pids of the local X clients, keyed by the base of their resource ids.
 using ClientPids = std::map<std::uint32_t, Pid>;
@@ -216,25 +214,11 @@ WindowCookies askWindow(Connection& s, xcb_window_t id) {
             xcb_icccm_get_wm_class(s.connection, id)};
 }
 
-// The managed clients front to back (nothing when no window manager lists them), the pids of
-// every local X client and the active window, in two round trips.
-struct Clients {
-    std::optional<std::vector<ClientWindow>> windows;
-    ClientPids pids;
-    std::optional<xcb_window_t> active;
-};
-
-Clients readClients(Connection& s) {
-    xcb_connection_t* c = s.connection;
+// The managed clients front to back, in one round trip; nothing when no window manager lists
+// them.
+std::optional<std::vector<xcb_window_t>> readClientOrder(Connection& s) {
     const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
     const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
-    const auto activeCookie = xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber);
-    std::optional<xcb_res_query_client_ids_cookie_t> pidsCookie;
-    if (s.resourcePids)
-        pidsCookie = askClientPids(c);
-
-    Clients clients;
-    clients.active = takeActiveWindow(s, activeCookie);
     xcb_ewmh_get_windows_reply_t stacking{};
     xcb_ewmh_get_windows_reply_t unordered{};
     ErrorSlot stackingError;
@@ -243,29 +227,48 @@ Clients readClients(Connection& s) {
         xcb_ewmh_get_client_list_stacking_reply(&s.ewmh, stackingCookie, &stacking, &stackingError);
     const bool haveList =
         xcb_ewmh_get_client_list_reply(&s.ewmh, listCookie, &unordered, &listError);
-    if (pidsCookie)
-        clients.pids = readClientPids(c, *pidsCookie);
-    std::vector<xcb_window_t> ids;
-    // The stacking order runs bottom to top; the plain client list has no order to go by.
-    if (haveStacking)
-        ids.assign(std::make_reverse_iterator(stacking.windows + stacking.windows_len),
-                   std::make_reverse_iterator(stacking.windows));
-    else if (haveList)
-        ids.assign(unordered.windows, unordered.windows + unordered.windows_len);
+    std::optional<std::vector<xcb_window_t>> ids;
+    // The client list says which windows are managed, the stacking order (bottom to top) in
+    // which order. A manager may stack a new window before it lists it: such a window is not
+    // managed yet, as the applications followed from the client list see it.
+    if (haveList) {
+        const std::set<xcb_window_t> listed(unordered.windows,
+                                            unordered.windows + unordered.windows_len);
+        ids.emplace();
+        if (haveStacking)
+            for (std::uint32_t i = stacking.windows_len; i-- > 0;)
+                if (listed.contains(stacking.windows[i]))
+                    ids->push_back(stacking.windows[i]);
+        for (std::uint32_t i = 0; i < unordered.windows_len; ++i)
+            if (std::find(ids->begin(), ids->end(), unordered.windows[i]) == ids->end())
+                ids->push_back(unordered.windows[i]);
+    } else if (haveStacking) {
+        ids.emplace(std::make_reverse_iterator(stacking.windows + stacking.windows_len),
+                    std::make_reverse_iterator(stacking.windows));
+    }
     if (haveStacking)
         xcb_ewmh_get_windows_reply_wipe(&stacking);
     if (haveList)
         xcb_ewmh_get_windows_reply_wipe(&unordered);
-    if (!haveStacking && !haveList)
-        return clients;
+    return ids;
+}
 
+// Reads the windows in one round trip, watching each for property changes first, so that no
+// change after the read goes unseen.
+std::vector<ClientWindow> readWatchedClients(Connection& s, const std::vector<xcb_window_t>& ids) {
     std::vector<WindowCookies> cookies;
-    for (const xcb_window_t id : ids)
+    for (const xcb_window_t id : ids) {
+        xcb_change_window_attributes(s.connection, id, XCB_CW_EVENT_MASK, &watchedWindowEvents);
         cookies.push_back(askWindow(s, id));
-    clients.windows.emplace();
+    }
+    std::optional<xcb_res_query_client_ids_cookie_t> pidsCookie;
+    if (s.resourcePids)
+        pidsCookie = askClientPids(s.connection);
+    const ClientPids pids = pidsCookie ? readClientPids(s.connection, *pidsCookie) : ClientPids{};
+    std::vector<ClientWindow> windows;
     for (std::size_t i = 0; i < ids.size(); ++i)
-        clients.windows->push_back(readClientWindow(s, ids[i], cookies[i], clients.pids));
-    return clients;
+        windows.push_back(readClientWindow(s, ids[i], cookies[i], pids));
+    return windows;
 }
 
 // The client list as the applications are followed: the windows already known keep what was
@@ -315,7 +318,6 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
     };
     std::vector<Fresh> fresh;
     std::vector<std::pair<xcb_window_t, xcb_get_property_cookie_t>> restatedCookies;
-    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (const xcb_window_t id : ids) {
         if (known.contains(id)) {
             if (restated.contains(id))
@@ -323,7 +325,7 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
             continue;
         }
         // Watched before its state is read, so that no later change goes unseen.
-        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &propertyChanges);
+        xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &watchedWindowEvents);
         fresh.push_back({id, askWindow(s, id), xcb_ewmh_get_wm_state(&s.ewmh, id)});
     }
     std::optional<xcb_res_query_client_ids_cookie_t> pidsCookie;
@@ -354,7 +356,9 @@ struct FrameCookies {
     xcb_get_property_cookie_t state;
 };
 
+// The window is watched first, so that what changes about its frame after the read is told.
 FrameCookies askFrame(Connection& s, xcb_window_t id) {
+    xcb_change_window_attributes(s.connection, id, XCB_CW_EVENT_MASK, &watchedWindowEvents);
     return {xcb_get_geometry(s.connection, id),
             xcb_translate_coordinates(s.connection, id, s.root, 0, 0),
             xcb_ewmh_get_frame_extents(&s.ewmh, id),
@@ -462,6 +466,10 @@ Desktop::Desktop(const char* displayName) : connection_(std::make_unique<Connect
         const auto version = take(s.connection, xcb_res_query_version_reply, resVersion);
         s.resourcePids = version && (version->server_major > 1 || version->server_minor >= 2);
     }
+    // The kept client list and active window, and the applications followed, are told about
+    // through the root's property changes.
+    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(s.connection, s.root, XCB_CW_EVENT_MASK, &propertyChanges);
     xcb_flush(s.connection);
 }
 
@@ -509,15 +517,62 @@ void Desktop::noteEvent(const xcb_generic_event_t& event) {
         layoutStale_ = true;
         screenChanged_ = true;
     }
-    if (type != XCB_PROPERTY_NOTIFY || !tracker_)
+    forgetChangedWindow(event);
+    if (type != XCB_PROPERTY_NOTIFY)
         return;
     const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    if (!tracker_)
+        return;
     if (change.window == s.root)
         clientsChanged_ = clientsChanged_ || change.atom == s.ewmh._NET_CLIENT_LIST ||
                           change.atom == s.ewmh._NET_ACTIVE_WINDOW ||
                           change.atom == s.ewmh._NET_CURRENT_DESKTOP;
     else if (change.atom == s.ewmh._NET_WM_STATE)
         statesChanged_.insert(change.window);
+}
+
+void Desktop::forgetChangedWindow(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+        frames_.erase(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+        return;
+    case XCB_REPARENT_NOTIFY:
+        frames_.erase(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window);
+        return;
+    case XCB_DESTROY_NOTIFY: {
+        // Its id may name another window later.
+        const xcb_window_t window =
+            reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        frames_.erase(window);
+        clients_.erase(window);
+        return;
+    }
+    case XCB_PROPERTY_NOTIFY:
+        forgetChangedProperty(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+        return;
+    default:
+        return;
+    }
+}
+
+void Desktop::forgetChangedProperty(const xcb_property_notify_event_t& change) {
+    const xcb_ewmh_connection_t& ewmh = connection_->ewmh;
+    if (change.window == connection_->root) {
+        if (change.atom == ewmh._NET_CLIENT_LIST_STACKING || change.atom == ewmh._NET_CLIENT_LIST)
+            clientOrderStale_ = true;
+        if (change.atom == ewmh._NET_ACTIVE_WINDOW)
+            activeWindowStale_ = true;
+        return;
+    }
+    const xcb_atom_t describing[] = {ewmh._NET_WM_WINDOW_TYPE, ewmh._NET_WM_PID,
+                                     XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_WM_CLASS};
+    if (std::find(std::begin(describing), std::end(describing), change.atom) !=
+        std::end(describing))
+        clients_.erase(change.window);
+    const xcb_atom_t framing[] = {ewmh._NET_FRAME_EXTENTS, ewmh._NET_WM_STATE,
+                                  XCB_ATOM_WM_NORMAL_HINTS};
+    if (std::find(std::begin(framing), std::end(framing), change.atom) != std::end(framing))
+        frames_.erase(change.window);
 }
 
 void Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
@@ -640,18 +695,70 @@ std::vector<Screen> Desktop::screens() {
 std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
     if (application <= 0)
         return std::nullopt;
-    const Clients clients = readClients(*connection_);
-    if (!clients.windows)
+    processPendingEvents();
+    if (!refreshClients())
         return std::nullopt;
     std::vector<WindowID> ids;
     if (application == connection_->ownPid)
         return ids;
-    for (const ClientWindow& window : *clients.windows)
-        if (window.listed && window.pid == application)
-            ids.push_back(window.id);
-    // A window list is read to act on its windows: their frames come along in the same trip.
-    readFrameFacts(ids);
+    for (const xcb_window_t id : *clientOrder_)
+        if (const ClientWindow& window = clients_.at(id);
+            window.listed && window.pid == application)
+            ids.push_back(id);
+    // A window list is read to act on its windows, and an action often acts on the windows of
+    // several applications: the frames of every listed window not known now are read in one
+    // trip, so that the following lists cost none.
+    std::vector<WindowID> unknownFrames;
+    for (const xcb_window_t id : *clientOrder_)
+        if (const ClientWindow& window = clients_.at(id);
+            window.listed && window.pid && !freshFrameFacts(id))
+            unknownFrames.push_back(id);
+    if (!unknownFrames.empty())
+        readFrameFacts(unknownFrames);
     return ids;
+}
+
+bool Desktop::refreshClients() {
+    if (!connected())
+        return false;
+    Connection& s = *connection_;
+    if (std::exchange(clientOrderStale_, false)) {
+        clientOrder_ = readClientOrder(s);
+        const std::set<xcb_window_t> listed =
+            clientOrder_ ? std::set<xcb_window_t>(clientOrder_->begin(), clientOrder_->end())
+                         : std::set<xcb_window_t>{};
+        std::erase_if(clients_, [&](const auto& entry) { return !listed.contains(entry.first); });
+    }
+    if (!clientOrder_)
+        return false;
+    std::vector<xcb_window_t> unknown;
+    for (const xcb_window_t id : *clientOrder_)
+        if (!clients_.contains(id))
+            unknown.push_back(id);
+    if (unknown.empty())
+        return true;
+    for (ClientWindow& window : readWatchedClients(s, unknown))
+        clients_.insert_or_assign(window.id, std::move(window));
+    return true;
+}
+
+ClientWindow Desktop::clientWindow(xcb_window_t id) {
+    if (refreshClients())
+        if (const auto found = clients_.find(id); found != clients_.end())
+            return found->second;
+    Connection& s = *connection_;
+    const WindowCookies cookies = askWindow(s, id);
+    const ClientPids pids =
+        s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
+    return readClientWindow(s, id, cookies, pids);
+}
+
+std::optional<xcb_window_t> Desktop::activeWindow() {
+    if (std::exchange(activeWindowStale_, false)) {
+        Connection& s = *connection_;
+        activeWindow_ = takeActiveWindow(s, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber));
+    }
+    return activeWindow_;
 }
 
 std::optional<Rect> Desktop::frame(WindowID window) {
@@ -704,10 +811,17 @@ void Desktop::writeFrame(WindowID window, Point origin, Size size) {
     xcb_flush(s.connection);
 }
 
-const FrameFacts* Desktop::frameFacts(WindowID window) {
+const FrameFacts* Desktop::freshFrameFacts(WindowID window) const {
     const auto found = frames_.find(window);
     if (found != frames_.end() && Clock::now() - found->second.readAt < frameFactsLifetime)
         return &found->second;
+    return nullptr;
+}
+
+const FrameFacts* Desktop::frameFacts(WindowID window) {
+    processPendingEvents();
+    if (const FrameFacts* facts = freshFrameFacts(window))
+        return facts;
     readFrameFacts({window});
     const auto read = frames_.find(window);
     return read == frames_.end() ? nullptr : &read->second;
@@ -756,21 +870,21 @@ RunningApplication Desktop::record(Pid pid, const std::optional<WindowClass>& wi
 }
 
 std::optional<RunningApplication> Desktop::frontmostApplication() {
-    Connection& s = *connection_;
-    const auto active = takeActiveWindow(s, xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber));
+    processPendingEvents();
+    if (!connected())
+        return std::nullopt;
+    const auto active = activeWindow();
     if (!active)
         return std::nullopt;
-    const WindowCookies cookies = askWindow(s, *active);
-    const ClientPids pids =
-        s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
-    const ClientWindow window = readClientWindow(s, *active, cookies, pids);
+    const ClientWindow window = clientWindow(*active);
     if (!window.pid)
         return std::nullopt;
     return describe(*window.pid, window.windowClass, window.pid);
 }
 
 std::vector<RunningApplication> Desktop::runningApplications() {
-    const Clients clients = readClients(*connection_);
+    processPendingEvents();
+    Connection& s = *connection_;
     std::vector<std::pair<Pid, std::optional<WindowClass>>> found;
     const auto add = [&found](Pid pid, const std::optional<WindowClass>& windowClass) {
         if (pid > 0 && std::none_of(found.begin(), found.end(),
@@ -778,15 +892,20 @@ std::vector<RunningApplication> Desktop::runningApplications() {
             found.emplace_back(pid, windowClass);
     };
     std::optional<Pid> frontmost;
-    if (clients.windows)
-        for (const ClientWindow& window : *clients.windows) {
-            if (window.pid && clients.active == window.id)
+    if (refreshClients()) {
+        const auto active = activeWindow();
+        for (const xcb_window_t id : *clientOrder_) {
+            const ClientWindow& window = clients_.at(id);
+            if (window.pid && active == id)
                 frontmost = window.pid;
             if (window.listed && window.pid)
                 add(*window.pid, window.windowClass);
         }
-    for (const auto& [client, pid] : clients.pids)
-        add(pid, std::nullopt);
+    }
+    // Clients come and go without telling: they are asked for every time.
+    if (connected() && s.resourcePids)
+        for (const auto& [client, pid] : readClientPids(s.connection, askClientPids(s.connection)))
+            add(pid, std::nullopt);
 
     std::vector<RunningApplication> apps;
     for (const auto& [pid, windowClass] : found)
@@ -858,8 +977,6 @@ void Desktop::startFollowing() {
     if (tracker_ || !connected())
         return;
     Connection& s = *connection_;
-    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(s.connection, s.root, XCB_CW_EVENT_MASK, &propertyChanges);
     ClientView view = readClientView(s, {}, {});
     windowClasses_ = std::move(view.newClasses);
     currentDesktop_ = view.currentDesktop;

@@ -6,10 +6,12 @@
 //
 // Requests of one call are sent together and their replies read afterwards, so that a call
 // costs one or two round trips whatever the number of windows involved. The display layout is
-// kept and read again when RandR reports a change; a window list brings the frames of its
-// windows along, so that moving every window of an application costs a few round trips, not
-// a few per window. Main thread only, but for the observers' addNotification and
-// removeNotification, which any thread may call.
+// kept and read again when RandR reports a change. The client list, each client's process,
+// type and class, and the active window are kept and read again when their properties change:
+// a window list then costs only the trip that brings the frames of its windows along, so that
+// moving every window of an application costs one round trip, not a few per window. Frames
+// are written without waiting for an answer. Main thread only, but for the observers'
+// addNotification and removeNotification, which any thread may call.
 //
 // Application notifications come from the root window's properties: the window manager's client
 // list tells launches, new windows and (with the processes) terminations, the active window tells
@@ -45,6 +47,14 @@ public:
 };
 
 struct Connection;
+
+// What the desktop needs to know about one managed client window.
+struct ClientWindow {
+    xcb_window_t id = XCB_NONE;
+    bool listed = false; // a normal or dialog window
+    std::optional<Pid> pid;
+    std::optional<WindowClass> windowClass;
+};
 
 // What moving a window needs to know about it, as read at one moment: its outer frame in root
 // coordinates, its decorations, border and gravity, and which maximised states it has.
@@ -144,22 +154,35 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Frames are read once for an action and reused by its following reads and writes; a read
-    // older than this is taken again. Writing a window forgets what was read about it.
-    static constexpr auto frameFactsLifetime = std::chrono::milliseconds(50);
+    // Frames are kept until the window's events tell that its frame, decorations, size hints or
+    // state changed, or it is written (the manager's own changes to it are unknown until it is
+    // read again). A read older than this is taken again all the same, for a window manager
+    // that moves a frame without telling the client.
+    static constexpr auto frameFactsLifetime = std::chrono::seconds(1);
 
     const DisplayLayout& layout();
+    // Brings the kept clients up to date: the list again when it changed, and the windows not
+    // known yet or whose properties changed. False when no window manager lists its clients.
+    bool refreshClients();
+    // The client as kept, or read now when it is not a listed client.
+    ClientWindow clientWindow(xcb_window_t id);
+    std::optional<xcb_window_t> activeWindow();
     std::optional<Rect> frame(WindowID window);
     const FrameFacts* frameFacts(WindowID window);
+    // The facts kept about the window while nothing has changed them; nothing otherwise.
+    const FrameFacts* freshFrameFacts(WindowID window) const;
     // Reads the facts of all the windows in one round trip.
     void readFrameFacts(const std::vector<WindowID>& windows);
     RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
                                 std::optional<Pid> frontmost);
 
     // --- following the applications ---
-    // Selects the root's property changes and takes the first view of the clients.
+    // Takes the first view of the clients, which are watched from then on.
     void startFollowing();
     void noteEvent(const xcb_generic_event_t& event);
+    // Forgets what the event made out of date about the kept clients and frames.
+    void forgetChangedWindow(const xcb_generic_event_t& event);
+    void forgetChangedProperty(const xcb_property_notify_event_t& change);
     // Reads what the noted events changed and delivers it; again while delivering made more
     // changes. Not entered twice: a handler's queries only note.
     void deliverChanges();
@@ -191,6 +214,13 @@ private:
     std::unique_ptr<Connection> connection_;
     DisplayLayout layout_;
     bool layoutStale_ = true;
+    // The root's and the clients' property changes keep these; they are read when first needed
+    // after a change. A client's entry goes when it leaves the list or its properties change.
+    std::optional<std::vector<xcb_window_t>> clientOrder_; // front to back
+    bool clientOrderStale_ = true;
+    std::map<xcb_window_t, ClientWindow> clients_;
+    std::optional<xcb_window_t> activeWindow_;
+    bool activeWindowStale_ = true;
     std::map<WindowID, FrameFacts> frames_;
     std::optional<DesktopEntries> desktopEntries_;
     std::vector<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
