@@ -159,13 +159,16 @@ TEST_F(OrvaneProgram, TheFrontWindowGoesToTheNextAndBackToThePreviousDisplay) {
     EXPECT_TRUE(waitForFrame(logo.window, start)) << log();
 }
 
+// Windows that leave the main display belong to applications that run before Orvane starts:
+// the first windows of an application launched while Orvane runs may be pulled to the main
+// display, depending on whether its window observer is listening by then.
 TEST_F(OrvaneProgram, TheFrontApplicationsWindowsEachGoToTheNextDisplay) {
-    startOrvane();
     const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal", "normal"});
     const auto windows = waitForWindows(client, 2);
     ASSERT_EQ(windows.size(), 2u);
     const auto far = Rect{{2200, 300}, {300, 200}};
     ASSERT_TRUE(place(windows[1], far));
+    startOrvane();
     activate(windows[0]);
     const Rect firstExpected = expectedOnNeighbour(windows[0], true);
     const Rect secondExpected = expectedOnNeighbour(windows[1], true);
@@ -177,9 +180,9 @@ TEST_F(OrvaneProgram, TheFrontApplicationsWindowsEachGoToTheNextDisplay) {
 }
 
 TEST_F(OrvaneProgram, TheRecentApplicationsGoToTheDisplayNextToTheFrontWindow) {
-    startOrvane();
     const auto onSecond = startLogo(2100, 200);
     const auto onFirst = startLogo(200, 200);
+    startOrvane();
     activate(onSecond.window);
     activate(onFirst.window);
     const Rect stays = *frameOf(onSecond.window);
@@ -190,8 +193,7 @@ TEST_F(OrvaneProgram, TheRecentApplicationsGoToTheDisplayNextToTheFrontWindow) {
     EXPECT_TRUE(waitForFrame(onSecond.window, stays));
 }
 
-// The application runs before Orvane starts, so that its first window is not a new one: only
-// the window it opens later moves its windows.
+// Only the window the application opens later moves its windows.
 TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
     const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal"});
     const auto windows = waitForWindows(client, 1);
