@@ -176,12 +176,17 @@ double timeWmctrl(ProbeClient& probe, const Plan& plan) {
     return millisecondsSince(start);
 }
 
-// Brings the windows back, untimed, so that the other tool makes the same move.
-void moveBack(OrvaneState& state, ProbeClient& probe, const std::vector<WindowID>& windows,
-              DisplayDirection direction) {
+// Brings the windows back so that the other tool makes the same move. Apart from the tools'
+// times: every frame written straight from this program, with nothing read before, shows how
+// much of a move is the window manager's and the server's.
+double moveBack(ProbeClient& probe, const std::vector<WindowID>& windows,
+                DisplayDirection direction) {
     const Plan back = planMove(probe, windows, opposite(direction));
-    state.moveRecentAppsWindows(back.direction);
-    waitForLanding(probe, back, "Orvane");
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < back.expected.size(); ++i)
+        probe.configure(back.expected[i].window, back.requests[i]);
+    waitForLanding(probe, back, "the way back");
+    return millisecondsSince(start);
 }
 
 std::shared_ptr<OrvaneState> recentAppsState(x11::Desktop& desktop,
@@ -219,29 +224,35 @@ int run(int rounds) {
               << loadAverage() << "\n";
     Samples orvane{"Orvane moveRecentAppsWindows", {}};
     Samples wmctrl{"wmctrl -i -r ID -e, one per window", {}};
+    std::vector<double> straight;
     for (int round = 0; round < rounds; ++round) {
         const auto direction = round % 2 == 0 ? DisplayDirection::next : DisplayDirection::previous;
         const bool orvaneFirst = round % 2 == 0;
         OrvaneTime orvaneTime;
         double wmctrlMs = 0;
+        double straightMs = 0;
         if (orvaneFirst) {
             orvaneTime = timeOrvane(*state, probe, planMove(probe, windows, direction));
-            moveBack(*state, probe, windows, direction);
+            straightMs = moveBack(probe, windows, direction);
             wmctrlMs = timeWmctrl(probe, planMove(probe, windows, direction));
         } else {
             wmctrlMs = timeWmctrl(probe, planMove(probe, windows, direction));
-            moveBack(*state, probe, windows, direction);
+            straightMs = moveBack(probe, windows, direction);
             orvaneTime = timeOrvane(*state, probe, planMove(probe, windows, direction));
         }
         orvane.milliseconds.push_back(orvaneTime.milliseconds / windowCount);
         wmctrl.milliseconds.push_back(wmctrlMs / windowCount);
+        straight.push_back(straightMs / windowCount);
         std::printf("round %d (%s), all windows: Orvane %.1f ms (the action itself %.1f ms), "
-                    "wmctrl %.1f ms\n",
+                    "wmctrl %.1f ms, written straight (the way back) %.1f ms\n",
                     round + 1, name(direction), orvaneTime.milliseconds,
-                    orvaneTime.actionMilliseconds, wmctrlMs);
+                    orvaneTime.actionMilliseconds, wmctrlMs, straightMs);
         std::fflush(stdout);
     }
     printComparison(std::cout, "window", "rounds", orvane, wmctrl, targets);
+    std::printf("the window manager's and server's share: every frame written straight from this "
+                "program and seen by the second client, per window median %.3f ms, p90 %.3f ms\n",
+                median(straight), percentile(straight, 0.9));
     std::cout << "load average at the end " << loadAverage() << "\n";
     return 0;
 }

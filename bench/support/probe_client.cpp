@@ -104,6 +104,17 @@ bool ProbeClient::waitFor(const std::vector<ExpectedFrame>& expected,
     return false;
 }
 
+void ProbeClient::configure(WindowID window, const x11::ClientRequest& request) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
+                                    static_cast<std::uint32_t>(request.y), request.width,
+                                    request.height};
+    xcb_configure_window(connection_, static_cast<xcb_window_t>(window),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection_);
+}
+
 bool ProbeClient::activate(WindowID window, std::chrono::milliseconds limit) {
     const auto id = static_cast<xcb_window_t>(window);
     // Coming from a pager, the request is honoured whatever the focus-stealing rules say.

@@ -42,6 +42,9 @@ public:
     // Looks again and again, one round trip each, until every frame is the expected one within
     // a pixel; false when the time is up first.
     bool waitFor(const std::vector<ExpectedFrame>& expected, std::chrono::milliseconds limit);
+    // Asks the window manager to configure the window as the request says, with nothing read
+    // before and nothing waited for: what any client's move costs at the least.
+    void configure(WindowID window, const x11::ClientRequest& request);
     // Asks the window manager to activate the window and waits until it reports it active.
     bool activate(WindowID window, std::chrono::milliseconds limit);
 

@@ -61,13 +61,14 @@ void OrvaneState::moveRecentAppsWindows(DisplayDirection direction) {
                                                             : getPreviousDisplayID(current);
     if (!target)
         return;
-    for (const ActiveApp& app : recentApps()) {
-        const auto windows = getAppWindows(app.pid);
-        if (!windows)
-            continue;
-        for (const Window window : *windows)
-            moveWindowToDisplay(window, *target);
-    }
+    // Every list is read before the first window moves: the window manager restacks the windows
+    // it moves, and a list read after that waits until the manager has done its work.
+    std::vector<Window> windows;
+    for (const ActiveApp& app : recentApps())
+        if (const auto appWindows = getAppWindows(app.pid))
+            windows.insert(windows.end(), appWindows->begin(), appWindows->end());
+    for (const Window window : windows)
+        moveWindowToDisplay(window, *target);
 }
 
 } // namespace orvane
