@@ -113,8 +113,14 @@ protected:
             return waitForFrame(window, frame, 500ms);
         });
     }
+    // Orvane acts on the window that the manager reports active, so the keys wait for that.
     void activate(WindowID window) {
-        run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+        const std::string id = std::to_string(window);
+        run({"xdotool", "windowactivate", "--sync", id});
+        EXPECT_TRUE(eventually([&] {
+            return run({"xdotool", "getactivewindow"}) == id + "\n";
+        })) << "window "
+            << id << " did not become active";
     }
     void type(std::uint16_t key, bool shift = false) {
         if (shift)
