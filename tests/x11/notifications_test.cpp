@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <poll.h>
 #include <thread>
 
 namespace orvane::testing {
@@ -180,6 +181,34 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
     ASSERT_TRUE(handleEventsUntil([&] { return toldWitness.size() == 2; }));
     EXPECT_EQ(toldObserver.size(), 1u);
     EXPECT_EQ(toldWitness.size(), 2u);
+}
+
+// A launch is seen in the first window: the observer that answers it listens only afterwards,
+// from another thread, and hears that window's creation then, once, without another event.
+TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
+    follow({SystemNotification::applicationLaunched});
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "normal"});
+    ASSERT_TRUE(handleEventsUntil(
+        [&] { return !heardOf(SystemNotification::applicationLaunched, client).empty(); }));
+    std::vector<std::string> told;
+    int status = -1;
+    const auto observer = desktop().createObserver(
+        client, [&](Pid, const std::string& name) { told.push_back(name); }, status);
+    ASSERT_EQ(status, 0);
+    desktop().processPendingEvents();
+    EXPECT_TRUE(told.empty());
+
+    std::thread([&] { desktop().addNotification(*observer, client, "AXWindowCreated"); }).join();
+    pollfd socket{desktop().fileDescriptor(), POLLIN, 0};
+    EXPECT_EQ(poll(&socket, 1, 5000), 1) << "the event loop was not woken";
+    desktop().processPendingEvents();
+    EXPECT_EQ(told, std::vector<std::string>{"AXWindowCreated"});
+
+    const auto later = desktop().createObserver(
+        client, [&](Pid, const std::string& name) { told.push_back("later " + name); }, status);
+    desktop().addNotification(*later, client, "AXWindowCreated");
+    handleEventsUntil([] { return true; });
+    EXPECT_EQ(told, std::vector<std::string>{"AXWindowCreated"});
 }
 
 TEST_F(X11Notifications, ANewWindowOfAnObservedApplicationPullsItsWindowsToTheMainDisplay) {

@@ -166,8 +166,7 @@ TEST_F(OrvaneProgram, TheFrontWindowGoesToTheNextAndBackToThePreviousDisplay) {
 }
 
 // Windows that leave the main display belong to applications that run before Orvane starts:
-// the first windows of an application launched while Orvane runs may be pulled to the main
-// display, depending on whether its window observer is listening by then.
+// an application launched while Orvane runs has its windows pulled to the main display.
 TEST_F(OrvaneProgram, TheFrontApplicationsWindowsEachGoToTheNextDisplay) {
     const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--declare-pid", "normal", "normal"});
     const auto windows = waitForWindows(client, 2);
@@ -213,6 +212,13 @@ TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
 
     kill(client, SIGUSR1);
     EXPECT_TRUE(waitForFrame(windows[0], expected)) << log();
+}
+
+TEST_F(OrvaneProgram, AnApplicationLaunchedWhileItRunsOpensOnTheMainDisplay) {
+    startOrvane();
+    const auto logo = startLogo(2100, 200);
+    EXPECT_TRUE(eventually([&] { return displayOfCentre(logo.window) == desktop().mainDisplay(); }))
+        << log();
 }
 
 TEST_F(OrvaneProgram, AKeyHeldByAnotherClientIsReportedAndTheOtherShortcutsWork) {

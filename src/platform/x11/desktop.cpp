@@ -80,6 +80,7 @@ struct Connection {
     bool ewmhReady = false;
     int screenNumber = 0;
     xcb_window_t root = XCB_NONE;
+    xcb_window_t wakeWindow = XCB_NONE;
     std::uint32_t resourceMask = 0;
     std::optional<std::uint8_t> randrEventBase;
     bool resourcePids = false;
@@ -401,6 +402,9 @@ std::optional<FrameFacts> takeFrame(Connection& s, const FrameCookies& cookies) 
     return facts;
 }
 
+// The one notification that window observers deliver.
+const std::string windowCreated = "AXWindowCreated";
+
 // How an application's launch, activation, hiding and unhiding is announced; terminations and
 // new windows are told their own ways.
 SystemNotification announcement(ApplicationEvent event) {
@@ -439,6 +443,10 @@ Desktop::Desktop(const char* displayName) : connection_(std::make_unique<Connect
                               "\": " + connectionProblem(XCB_CONN_CLOSED_INVALID_SCREEN));
     s.root = screens.data->root;
     s.resourceMask = setup->resource_id_mask;
+    // Never mapped: messages sent to it reach this connection alone.
+    s.wakeWindow = xcb_generate_id(s.connection);
+    xcb_create_window(s.connection, XCB_COPY_FROM_PARENT, s.wakeWindow, s.root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
 
     xcb_prefetch_extension_data(s.connection, &xcb_randr_id);
     xcb_prefetch_extension_data(s.connection, &xcb_res_id);
@@ -960,6 +968,19 @@ Desktop::createObserver(Pid application, WindowNotificationCallback callback, in
 
 void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
     observers_.add(observer, application, name);
+    if (name == windowCreated)
+        wakeEventThread();
+}
+
+void Desktop::wakeEventThread() {
+    Connection& s = *connection_;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = s.wakeWindow;
+    xcb_send_event(s.connection, false, s.wakeWindow, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(s.connection);
 }
 
 void Desktop::removeNotification(WindowObserver& observer, Pid application,
@@ -1001,6 +1022,13 @@ void Desktop::deliverChanges() {
         if (clientsChanged_ || !statesChanged_.empty())
             followClients();
     }
+    tellUnheardCreations();
+}
+
+void Desktop::tellUnheardCreations() {
+    for (const Pid pid : std::set(unheardCreations_))
+        if (observers_.notify(pid, windowCreated))
+            unheardCreations_.erase(pid);
 }
 
 void Desktop::followClients() {
@@ -1030,10 +1058,14 @@ void Desktop::followClients() {
 void Desktop::deliver(const ApplicationChange& change) {
     const Pid pid = change.pid;
     if (change.event == ApplicationEvent::windowCreated) {
-        observers_.notify(pid, "AXWindowCreated");
+        if (observers_.notify(pid, windowCreated))
+            unheardCreations_.erase(pid);
+        else
+            unheardCreations_.insert(pid);
         return;
     }
     if (change.event == ApplicationEvent::terminated) {
+        unheardCreations_.erase(pid);
         // The process is gone: the record kept since it was first seen is all there is.
         RunningApplication app = record(pid, std::nullopt);
         records_.erase(pid);

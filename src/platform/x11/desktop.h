@@ -120,7 +120,10 @@ public:
     // restored, moved and maximised again, so that it ends maximised where it was sent.
     void writeFrame(WindowID window, Point origin, Size size) override;
     // An observer of the process's new managed windows: "AXWindowCreated" is the one
-    // notification it delivers; the others are accepted and never sent.
+    // notification it delivers; the others are accepted and never sent. A creation that no
+    // observer heard is told once more to the first one that listens for the process's new
+    // windows: a launch is known only by the process's first window, so the observer added in
+    // answer to it starts listening after that window was created.
     std::shared_ptr<WindowObserver>
     createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
     void addNotification(WindowObserver& observer, Pid application,
@@ -189,6 +192,11 @@ private:
     // Reads the clients again and delivers what changed about the applications.
     void followClients();
     void deliver(const ApplicationChange& change);
+    // Tells the creations nobody heard to the observers that listen now.
+    void tellUnheardCreations();
+    // Any thread: makes the owner of the event loop handle events, and with them the work that
+    // this thread left, by a message to a window of this connection alone.
+    void wakeEventThread();
     // The kept record of the process, made now when it has none (or the kept one is of an
     // earlier process with that id).
     RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass);
@@ -209,6 +217,8 @@ private:
     bool clientsChanged_ = false;
     bool screenChanged_ = false;
     std::set<xcb_window_t> statesChanged_;
+    // Processes with a new window that no observer heard of; gone when one hears or it ends.
+    std::set<Pid> unheardCreations_;
     std::optional<std::uint32_t> currentDesktop_;
 
     std::unique_ptr<Connection> connection_;

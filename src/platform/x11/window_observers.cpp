@@ -27,7 +27,7 @@ void WindowObservers::remove(WindowObserver& observer, Pid application, const st
         notifications.erase(found);
 }
 
-void WindowObservers::notify(Pid application, const std::string& name) {
+bool WindowObservers::notify(Pid application, const std::string& name) {
     std::vector<std::shared_ptr<Observer>> listening;
     {
         const std::lock_guard lock(mutex_);
@@ -43,6 +43,7 @@ void WindowObservers::notify(Pid application, const std::string& name) {
     // Outside the lock: a callback may add or remove notifications itself.
     for (const auto& observer : listening)
         observer->callback(application, name);
+    return !listening.empty();
 }
 
 } // namespace orvane::x11

@@ -23,8 +23,8 @@ public:
     void add(WindowObserver& observer, Pid application, const std::string& name);
     void remove(WindowObserver& observer, Pid application, const std::string& name);
     // Event thread: calls every live observer that listens for that notification of that
-    // application. An observer destroyed meanwhile hears nothing.
-    void notify(Pid application, const std::string& name);
+    // application. An observer destroyed meanwhile hears nothing. False when none listened.
+    bool notify(Pid application, const std::string& name);
 
 private:
     struct Observer final : WindowObserver {
