@@ -234,7 +234,7 @@ void waitForLanding(ProbeClient& probe, const ExpectedFrame& expected, const std
 
 class OrvaneHotKeys {
 public:
-    OrvaneHotKeys(XTestKeyboard& keyboard, const OrvaneProgram& program)
+    OrvaneHotKeys(testing::XTestKeyboard& keyboard, const OrvaneProgram& program)
         : keyboard_(keyboard), program_(program), command_(keyboard.key(commandKey)),
           option_(keyboard.key(optionKey)), next_(keyboard.key(rightArrow)),
           previous_(keyboard.key(leftArrow)) {}
@@ -255,7 +255,7 @@ public:
     }
 
 private:
-    XTestKeyboard& keyboard_;
+    testing::XTestKeyboard& keyboard_;
     const OrvaneProgram& program_;
     xcb_keycode_t command_, option_, next_, previous_;
 };
@@ -315,7 +315,7 @@ int run(int moves) {
     BenchPlatform bench(display);
     x11::Desktop& desktop = bench.desktop;
     ProbeClient probe(display);
-    XTestKeyboard keyboard(display);
+    testing::XTestKeyboard keyboard(display);
     const std::string manager = requireMultiDisplayDesktop(desktop);
 
     TemporaryFolder home;

@@ -1,7 +1,6 @@
 #include "xtest_keyboard.h"
 
 #include "keyboard/x_key_codes.h"
-#include "platform/x11/desktop.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -9,9 +8,12 @@
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
-namespace orvane::bench {
+namespace orvane::testing {
 
 XTestKeyboard::XTestKeyboard(const char* displayName) {
+    const char* named = displayName ? displayName : std::getenv("DISPLAY");
+    if (!named)
+        named = "";
     int screenNumber = 0;
     connection_ = xcb_connect(displayName, &screenNumber);
     const auto fail = [&](const std::string& problem) {
@@ -20,10 +22,10 @@ XTestKeyboard::XTestKeyboard(const char* displayName) {
         if (context_)
             xkb_context_unref(context_);
         xcb_disconnect(connection_);
-        throw x11::ConnectionError(problem);
+        throw std::runtime_error(problem);
     };
     if (xcb_connection_has_error(connection_))
-        fail("cannot open the X display \"" + std::string(displayName ? displayName : "") + "\"");
+        fail("cannot open the X display \"" + std::string(named) + "\"");
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
@@ -36,12 +38,24 @@ XTestKeyboard::XTestKeyboard(const char* displayName) {
             XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         fail("the X server has no XKB extension");
     context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (context_)
-        keymap_ = xkb_x11_keymap_new_from_device(context_, connection_,
-                                                 xkb_x11_get_core_keyboard_device_id(connection_),
-                                                 XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap_)
-        fail("cannot read the keymap of the X display");
+    if (!context_)
+        fail("cannot make an XKB context");
+    try {
+        readKeymap();
+    } catch (const std::runtime_error& error) {
+        fail(error.what());
+    }
+}
+
+void XTestKeyboard::readKeymap() {
+    xkb_keymap* read = xkb_x11_keymap_new_from_device(
+        context_, connection_, xkb_x11_get_core_keyboard_device_id(connection_),
+        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!read)
+        throw std::runtime_error("cannot read the keymap of the X display");
+    if (keymap_)
+        xkb_keymap_unref(keymap_);
+    keymap_ = read;
 }
 
 XTestKeyboard::~XTestKeyboard() {
@@ -88,4 +102,4 @@ void XTestKeyboard::sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-} // namespace orvane::bench
+} // namespace orvane::testing
