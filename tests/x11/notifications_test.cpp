@@ -120,6 +120,28 @@ TEST_F(X11Notifications, ActivatingAnotherProcesssWindowActivatesItsApplication)
     }
 }
 
+// An application is hidden while all its windows are minimised, and shown again by bringing
+// one of them back.
+TEST_F(X11Notifications, MinimisingEveryWindowHidesTheApplicationAndRestoringOneShowsIt) {
+    follow({SystemNotification::applicationHidden, SystemNotification::applicationUnhidden});
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "normal", "normal"});
+    const auto windows = waitForWindows(client, 2);
+    ASSERT_EQ(windows.size(), 2u);
+
+    run({"xdotool", "windowminimize", "--sync", std::to_string(windows[0])});
+    handleEventsUntil([] { return true; });
+    EXPECT_TRUE(heardOf(SystemNotification::applicationHidden, client).empty());
+    run({"xdotool", "windowminimize", "--sync", std::to_string(windows[1])});
+    ASSERT_TRUE(handleEventsUntil(
+        [&] { return !heardOf(SystemNotification::applicationHidden, client).empty(); }));
+
+    run({"xdotool", "windowactivate", "--sync", std::to_string(windows[1])});
+    ASSERT_TRUE(handleEventsUntil(
+        [&] { return !heardOf(SystemNotification::applicationUnhidden, client).empty(); }));
+    EXPECT_EQ(heardOf(SystemNotification::applicationHidden, client).size(), 1u);
+    EXPECT_EQ(heardOf(SystemNotification::applicationUnhidden, client).size(), 1u);
+}
+
 TEST_F(X11Notifications, ARearrangedDisplayChangesTheScreenParameters) {
     follow({SystemNotification::screenParametersChanged});
     run({"xrandr", "--output", "DUMMY2", "--pos", "4480x200"});
