@@ -71,7 +71,7 @@ std::optional<Point> originOf(Window window) {
     return desktop().accessibility.position(window);
 }
 
-std::optional<DisplayID> getWindowDisplayID(Window window) {
+std::optional<Rect> frameOf(Window window) {
     const auto size = sizeOf(window);
     if (!size) {
         log::appLogger().info("Cannot unwrap sizeOf");
@@ -82,7 +82,18 @@ std::optional<DisplayID> getWindowDisplayID(Window window) {
         log::appLogger().info("Cannot unwrap originOf");
         return std::nullopt;
     }
-    return getDisplayID({origin->x + size->width * 0.5, origin->y + size->height * 0.5});
+    return Rect{*origin, *size};
+}
+
+Point centreOf(const Rect& frame) {
+    return {frame.minX() + frame.width() * 0.5, frame.minY() + frame.height() * 0.5};
+}
+
+std::optional<DisplayID> getWindowDisplayID(Window window) {
+    const auto frame = frameOf(window);
+    if (!frame)
+        return std::nullopt;
+    return getDisplayID(centreOf(*frame));
 }
 
 std::optional<DisplayID> getFrontmostWindowDisplayID() {

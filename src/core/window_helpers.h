@@ -23,7 +23,11 @@ std::optional<Window> getFrontmostWindow();
 
 std::optional<Size> sizeOf(Window window);
 std::optional<Point> originOf(Window window);
+// The size, then the position; nothing when either is missing, with a line saying which.
+std::optional<Rect> frameOf(Window window);
+Point centreOf(const Rect& frame);
 
+// The display holding the window's centre.
 std::optional<DisplayID> getWindowDisplayID(Window window);
 std::optional<DisplayID> getFrontmostWindowDisplayID();
 

@@ -24,8 +24,18 @@ std::optional<Rect> readFrame(Window window) {
     return Rect{*origin, *size};
 }
 
-Point centreOf(const Rect& frame) {
-    return {frame.minX() + frame.width() * 0.5, frame.minY() + frame.height() * 0.5};
+// The frame is the one the source display was found from, so the window is read once a move.
+void moveFrameBetweenDisplays(Window window, const Rect& frame, DisplayID source,
+                              DisplayID target) {
+    auto& displays = platform::current().displays;
+    const auto moved =
+        mapFrameBetweenDisplays(frame, displays.bounds(source), displays.bounds(target));
+    if (!moved) {
+        log::appLogger().error("moveWindowBetweenDisplays - display %d or %d has no usable bounds",
+                               source, target);
+        return;
+    }
+    setWindowFrame(window, moved->origin, moved->size);
 }
 
 } // namespace
@@ -54,15 +64,7 @@ void moveWindowBetweenDisplays(Window window, DisplayID source, DisplayID target
         log::appLogger().info("moveWindowBetweenDisplays - cannot read the window's frame");
         return;
     }
-    auto& displays = platform::current().displays;
-    const auto moved =
-        mapFrameBetweenDisplays(*frame, displays.bounds(source), displays.bounds(target));
-    if (!moved) {
-        log::appLogger().error("moveWindowBetweenDisplays - display %d or %d has no usable bounds",
-                               source, target);
-        return;
-    }
-    setWindowFrame(window, moved->origin, moved->size);
+    moveFrameBetweenDisplays(window, *frame, source, target);
 }
 
 void moveWindowToDisplay(Window window, DisplayID target) {
@@ -76,12 +78,13 @@ void moveWindowToDisplay(Window window, DisplayID target) {
         log::appLogger().info("moveWindowToDisplay - getDisplayID unwrap to nil");
         return;
     }
-    moveWindowBetweenDisplays(window, *source, target);
+    moveFrameBetweenDisplays(window, *frame, *source, target);
 }
 
 void moveWindowToAdjacentDisplay(Window window, const DisplayNeighbour& neighbour,
                                  std::string_view failureText) {
-    const auto current = getWindowDisplayID(window);
+    const auto frame = frameOf(window);
+    const auto current = frame ? getDisplayID(centreOf(*frame)) : std::nullopt;
     if (!current) {
         log::appLogger().error(
             "moveWindowToNextDisplay - Cannot get current display id for window");
@@ -92,7 +95,7 @@ void moveWindowToAdjacentDisplay(Window window, const DisplayNeighbour& neighbou
         log::appLogger().error(failureText);
         return;
     }
-    moveWindowBetweenDisplays(window, *current, *target);
+    moveFrameBetweenDisplays(window, *frame, *current, *target);
 }
 
 void moveWindowToNextDisplay(Window window) {
