@@ -20,6 +20,7 @@ namespace {
 constexpr int busyTimeoutMilliseconds = 5000;
 
 // Plain tables and columns named after the records, so that the sqlite3 shell reads them as is.
+// Config is part of the schema only: the application keeps no row of it.
 constexpr const char* createTables = R"(
 CREATE TABLE IF NOT EXISTS Config (id INTEGER PRIMARY KEY, name TEXT);
 CREATE TABLE IF NOT EXISTS AppShortcut (

@@ -92,14 +92,4 @@ struct AppShortcut : AppShortcutSendable {
 // modifier, no key.
 AppShortcut newAppShortcut(OrvaneShortcut action, const std::string& hotkeySignature);
 
-// A record of the store's schema; the application keeps no row of it.
-struct Config {
-    PersistentIdentifier persistentIdentifier;
-    std::string name;
-
-    bool operator==(const Config& other) const {
-        return persistentIdentifier == other.persistentIdentifier;
-    }
-};
-
 } // namespace orvane
