@@ -91,7 +91,6 @@ Desktop::createObserver(Pid application, WindowNotificationCallback callback, in
     }
     status = 0;
     auto observer = std::make_shared<SimObserver>();
-    observer->application = application;
     observer->callback = std::move(callback);
     std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
     observers_.push_back(observer);

@@ -115,7 +115,6 @@ private:
     };
 
     struct SimObserver final : WindowObserver {
-        Pid application;
         WindowNotificationCallback callback;
         std::map<Pid, std::set<std::string>> notifications;
     };

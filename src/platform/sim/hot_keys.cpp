@@ -3,8 +3,6 @@
 namespace orvane::sim {
 
 std::optional<EventHandlerRef> HotKeys::installEventHandler(HotKeyEventHandler handler) {
-    if (failHandlers_)
-        return std::nullopt;
     return handlers_.install(std::move(handler));
 }
 
@@ -14,13 +12,12 @@ void HotKeys::removeEventHandler(EventHandlerRef handler) {
 
 OSStatus HotKeys::registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
                                       EventHotKeyID id, std::optional<HotKeyRef>& hotKey) {
-    for (std::size_t i = 0; i < heldElsewhere_.size(); ++i)
-        if (heldElsewhere_[i].keyCode == keyCode && heldElsewhere_[i].modifiers == modifiers)
-            return heldStatus_[i];
+    if (const auto held = heldElsewhere_.find({keyCode, modifiers}); held != heldElsewhere_.end())
+        return held->second;
     if (isRegistered(keyCode, modifiers))
         return eventHotKeyExistsErr;
     const HotKeyRef ref = nextRef_++;
-    hotKeys_[ref] = {keyCode, modifiers, id};
+    hotKeys_[ref] = {{keyCode, modifiers}, id};
     hotKey = ref;
     return noErr;
 }
@@ -30,8 +27,7 @@ void HotKeys::unregisterEventHotKey(HotKeyRef hotKey) {
 }
 
 void HotKeys::holdElsewhere(std::uint16_t keyCode, std::uint32_t modifiers, OSStatus status) {
-    heldElsewhere_.push_back({keyCode, modifiers, {}});
-    heldStatus_.push_back(status);
+    heldElsewhere_.try_emplace({keyCode, modifiers}, status);
 }
 
 bool HotKeys::press(std::uint16_t keyCode, std::uint32_t modifiers) {
@@ -43,24 +39,18 @@ bool HotKeys::release(std::uint16_t keyCode, std::uint32_t modifiers) {
 }
 
 bool HotKeys::send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modifiers) {
-    for (const auto& [ref, registration] : hotKeys_) {
-        if (registration.keyCode == keyCode && registration.modifiers == modifiers) {
-            dispatch({kind, registration.id});
-            return true;
-        }
-    }
-    return false;
+    const Registration* registration = find(keyCode, modifiers);
+    if (!registration)
+        return false;
+    handlers_.dispatch({kind, registration->id});
+    return true;
 }
 
-void HotKeys::dispatch(const HotKeyEvent& event) {
-    handlers_.dispatch(event);
-}
-
-bool HotKeys::isRegistered(std::uint16_t keyCode, std::uint32_t modifiers) const {
+const HotKeys::Registration* HotKeys::find(std::uint16_t keyCode, std::uint32_t modifiers) const {
     for (const auto& [ref, registration] : hotKeys_)
-        if (registration.keyCode == keyCode && registration.modifiers == modifiers)
-            return true;
-    return false;
+        if (registration.combination == Combination{keyCode, modifiers})
+            return &registration;
+    return nullptr;
 }
 
 } // namespace orvane::sim

@@ -4,7 +4,7 @@
 #include "platform/hot_keys.h"
 
 #include <map>
-#include <vector>
+#include <utility>
 
 namespace orvane::sim {
 
@@ -19,31 +19,29 @@ public:
 
     // Another client's grab: registering this combination fails with the given status.
     void holdElsewhere(std::uint16_t keyCode, std::uint32_t modifiers, OSStatus status);
-    void failHandlerInstallation(bool fail) { failHandlers_ = fail; }
 
     // Sends the event of a registered combination; false when nothing is registered for it.
     bool press(std::uint16_t keyCode, std::uint32_t modifiers);
     bool release(std::uint16_t keyCode, std::uint32_t modifiers);
-    // Sends any event to the handlers, newest first, until one handles it.
-    void dispatch(const HotKeyEvent& event);
 
-    bool isRegistered(std::uint16_t keyCode, std::uint32_t modifiers) const;
+    bool isRegistered(std::uint16_t keyCode, std::uint32_t modifiers) const {
+        return find(keyCode, modifiers) != nullptr;
+    }
     std::size_t registrationCount() const { return hotKeys_.size(); }
     std::size_t handlerCount() const { return handlers_.size(); }
 
 private:
+    using Combination = std::pair<std::uint16_t, std::uint32_t>;
     struct Registration {
-        std::uint16_t keyCode;
-        std::uint32_t modifiers;
+        Combination combination;
         EventHotKeyID id;
     };
+    const Registration* find(std::uint16_t keyCode, std::uint32_t modifiers) const;
     bool send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modifiers);
 
     std::map<HotKeyRef, Registration> hotKeys_;
     platform::HotKeyHandlers handlers_;
-    std::vector<Registration> heldElsewhere_;
-    std::vector<OSStatus> heldStatus_;
-    bool failHandlers_ = false;
+    std::map<Combination, OSStatus> heldElsewhere_;
     std::uint64_t nextRef_ = 1;
 };
 
