@@ -93,10 +93,25 @@ void X11DesktopTest::SetUp() {
     if (IsSkipped() || HasFatalFailure())
         return;
     desktop_ = std::make_unique<x11::Desktop>(environment->desktop->display().c_str());
-    platform_ = std::make_unique<platform::Platform>(
-        platform::Platform{*desktop_, *desktop_, *desktop_, queue, *desktop_, sim.hotKeys,
-                           sim.notifications, sim.userDefaults, sim.background});
-    platform::install(platform_.get());
+    installPlatform(sim.hotKeys, sim.notifications);
+}
+
+void X11DesktopTest::installPlatform(platform::HotKeys& hotKeys,
+                                     platform::Notifications& notifications) {
+    auto wired = std::make_unique<platform::Platform>(
+        platform::Platform{*desktop_, *desktop_, *desktop_, queue, *desktop_, hotKeys,
+                           notifications, sim.userDefaults, sim.background});
+    platform::install(wired.get());
+    platform_ = std::move(wired);
+}
+
+bool X11DesktopTest::handleEventsUntil(const std::function<bool()>& condition) {
+    return eventually([&] {
+        desktop().processPendingEvents();
+        queue.runUntilIdle();
+        sim.background.runAll();
+        return condition();
+    });
 }
 
 void X11DesktopTest::TearDown() {
