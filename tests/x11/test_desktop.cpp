@@ -25,7 +25,8 @@ bool near(double a, double b) {
 class DesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::vector<std::string> arguments{"--wm", testWindowManager()};
+        // The window manager that the build names for this test binary.
+        std::vector<std::string> arguments{"--wm", ORVANE_TEST_WINDOW_MANAGER};
         arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
         desktop = std::make_unique<VirtualDesktop>(arguments);
         if (desktop->running())
@@ -63,10 +64,6 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& arguments) {
 VirtualDesktop::~VirtualDesktop() {
     if (!folder_.empty())
         runProgram({ORVANE_TEST_DESKTOP_SCRIPT, "stop", folder_});
-}
-
-std::string testWindowManager() {
-    return ORVANE_TEST_WINDOW_MANAGER;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

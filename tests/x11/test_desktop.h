@@ -43,9 +43,6 @@ private:
     std::string problem_;
 };
 
-// The window manager of this test binary's desktop: openbox unless the build names another.
-std::string testWindowManager();
-
 // Skips the test when the desktop did not start, or fails it when ORVANE_REQUIRE_X11=1; the
 // caller returns when the test is then skipped or failed.
 void requireDesktop(const VirtualDesktop* desktop);
