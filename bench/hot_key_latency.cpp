@@ -26,20 +26,15 @@
 #include "core/window_moves.h"
 #include "errors_only_log.h"
 #include "measurement.h"
-#include "platform/sim/manual_queue.h"
 #include "probe_client.h"
 #include "processes.h"
-#include "store/model_actor_database.h"
-#include "store/model_container.h"
-#include "store/store_location.h"
+#include "program_data.h"
 #include "xtest_keyboard.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -57,21 +52,13 @@ constexpr auto landingLimit = 10s;
 constexpr auto hold = 30ms;
 constexpr Targets targets{.atMostMilliseconds = 2, .timesFaster = 30};
 
-// Virtual key codes of the keys typed, found on the keymap by their place on a PC keyboard.
-constexpr std::uint16_t commandKey = 55;
-constexpr std::uint16_t optionKey = 58;
-constexpr std::uint16_t leftArrow = 123;
-constexpr std::uint16_t rightArrow = 124;
+using testing::commandKey;
+using testing::leftArrow;
+using testing::optionKey;
+using testing::rightArrow;
 
 const char* name(DisplayDirection direction) {
     return direction == DisplayDirection::next ? "next" : "previous";
-}
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A folder of its own under the system's temporary folder, removed with everything in it when
@@ -97,52 +84,29 @@ private:
     std::filesystem::path path_;
 };
 
-// Seeds the store as Orvane does at its first start, then records the benchmark's keys in it:
-// the program then starts as it would for a user who had recorded them.
-void storeShortcuts(const std::filesystem::path& dataHome) {
-    auto opened = ModelContainer::open(dataHome / storeRelativePath);
-    if (auto* error = std::get_if<StoreOpenError>(&opened))
-        throw Failure(error->description);
-    auto container = std::get<std::shared_ptr<ModelContainer>>(opened);
-    {
-        sim::ManualQueue queue;
-        ModelActorDatabase actor(container, queue);
-        actor.ensureDefaultShortcuts([] {});
-        if (!queue.waitUntilPending(startLimit))
-            throw Failure("the store did not make its default rows");
-        queue.runUntilIdle();
-    }
-    for (AppShortcut row : container->mainContext().fetchAppShortcuts()) {
-        if (row.shortcutName != OrvaneShortcut::moveWindowToNextDisplay &&
-            row.shortcutName != OrvaneShortcut::moveWindowToPreviousDisplay)
-            continue;
-        row.useCommand = row.useOption = true;
-        row.keyCode =
-            row.shortcutName == OrvaneShortcut::moveWindowToNextDisplay ? rightArrow : leftArrow;
-        container->mainContext().saveShortcutKeys(row);
-    }
-}
+constexpr testing::StoredKeys storedKeys[] = {
+    {OrvaneShortcut::moveWindowToNextDisplay, rightArrow},
+    {OrvaneShortcut::moveWindowToPreviousDisplay, leftArrow},
+};
 
 // The orvane program on the benchmark's store, its log in a file beside it.
 class OrvaneProgram {
 public:
     OrvaneProgram(Clients& clients, const std::filesystem::path& home) : log_(home / "orvane.log") {
-        storeShortcuts(home);
-        const auto started =
-            clients.start({"env", "XDG_DATA_HOME=" + home.string(),
-                           "XDG_CONFIG_HOME=" + home.string(), "ORVANE_LOG=stderr", "sh", "-c",
-                           "exec \"$0\" 2>\"$1\"", ORVANE_PROGRAM, log_.string()});
+        if (const auto problem = testing::storeShortcutKeys(home, storedKeys, startLimit))
+            throw Failure(*problem);
+        const auto started = clients.start(testing::programCommand(ORVANE_PROGRAM, home, log_));
         if (!started)
             throw Failure("cannot start " + std::string(ORVANE_PROGRAM));
         pid_ = *started;
     }
 
-    // Waits until Orvane has registered both shortcuts, as its log says.
+    // Waits until Orvane has registered every stored shortcut, as its log says.
     void waitUntilReady() const {
         constexpr std::string_view status = "Hotkey Register Status: ";
         const auto deadline = Clock::now() + startLimit;
         while (Clock::now() < deadline) {
-            const std::string text = readFile(log_);
+            const std::string text = testing::readFile(log_);
             std::size_t registered = 0;
             for (auto at = text.find(status); at != std::string::npos;
                  at = text.find(status, at + 1)) {
@@ -153,16 +117,16 @@ public:
                     throw Failure("Orvane could not register a shortcut:\n" + text);
                 ++registered;
             }
-            if (registered == 2)
+            if (registered == std::size(storedKeys))
                 return;
             if (!testing::processRuns(pid_))
                 throw Failure("Orvane stopped:\n" + text);
             std::this_thread::sleep_for(10ms);
         }
-        throw Failure("Orvane did not register its shortcuts in time:\n" + readFile(log_));
+        throw Failure("Orvane did not register its shortcuts in time:\n" + testing::readFile(log_));
     }
 
-    std::string log() const { return readFile(log_); }
+    std::string log() const { return testing::readFile(log_); }
 
 private:
     std::filesystem::path log_;

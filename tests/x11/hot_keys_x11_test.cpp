@@ -284,26 +284,13 @@ protected:
         X11HotKeys::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        platform = std::make_unique<platform::Platform>(
-            platform::Platform{desktop(), desktop(), desktop(), queue, desktop(), *hotKeys,
-                               sim.notifications, sim.userDefaults, sim.background});
-        platform::install(platform.get());
+        installPlatform(*hotKeys, sim.notifications);
     }
     void TearDown() override {
         state.reset();
         X11HotKeys::TearDown();
     }
-    // What the application's event loop does: the X events, then the main queue's work.
-    bool runUntil(const std::function<bool()>& condition) {
-        return eventually([&] {
-            desktop().processPendingEvents();
-            queue.runUntilIdle();
-            sim.background.runAll();
-            return condition();
-        });
-    }
 
-    std::unique_ptr<platform::Platform> platform;
     std::shared_ptr<OrvaneState> state;
 };
 
@@ -318,7 +305,7 @@ TEST_F(X11HotKeyActions, AStoredShortcutTypedOnTheKeyboardMovesTheFrontWindow) {
          .keyCode = rightArrow}};
     state = OrvaneState::create(
         [this, rows](auto deliver) { queue.post([deliver, rows] { deliver(rows); }); });
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(handleEventsUntil([&] {
         const auto& refs = state->shortcutRefs.get();
         return refs.contains({1}) && refs.at({1}).hotKeyRef;
     }));
@@ -339,7 +326,7 @@ TEST_F(X11HotKeyActions, AStoredShortcutTypedOnTheKeyboardMovesTheFrontWindow) {
     ASSERT_TRUE(expected);
 
     other->typeCommandOption(rightArrow);
-    ASSERT_TRUE(runUntil([&] { return getWindowDisplayID(logo.window) == second; }));
+    ASSERT_TRUE(handleEventsUntil([&] { return getWindowDisplayID(logo.window) == second; }));
     EXPECT_TRUE(waitForFrame(logo.window, *expected))
         << "expected " << expected->minX() << "," << expected->minY() << " " << expected->width()
         << "x" << expected->height();

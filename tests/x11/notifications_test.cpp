@@ -34,16 +34,6 @@ protected:
         return apps;
     }
 
-    // Handles the desktop's events, as the application's event loop does, until the condition
-    // holds.
-    bool handleEventsUntil(const std::function<bool()>& condition) {
-        return eventually([&] {
-            desktop().processPendingEvents();
-            queue.runUntilIdle();
-            return condition();
-        });
-    }
-
     // Asks a window_client to open one more window.
     void openAnotherWindow(pid_t client) { ASSERT_EQ(kill(client, SIGUSR1), 0); }
 
@@ -234,9 +224,7 @@ TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
 }
 
 TEST_F(X11Notifications, ANewWindowOfAnObservedApplicationPullsItsWindowsToTheMainDisplay) {
-    platform::Platform wired{desktop(),   desktop(), desktop(),        queue,         desktop(),
-                             sim.hotKeys, desktop(), sim.userDefaults, sim.background};
-    platform::install(&wired);
+    installPlatform(sim.hotKeys, desktop());
     auto state = OrvaneState::create([](auto) {});
     queue.runUntilIdle();
     sim.background.runAll();

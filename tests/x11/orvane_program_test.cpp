@@ -3,28 +3,16 @@
 
 #include "core/window_moves.h"
 #include "other_client.h"
-#include "store/model_actor_database.h"
-#include "store/store_location.h"
+#include "program_data.h"
 #include "test_desktop.h"
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace orvane::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr std::uint16_t downArrow = 125;
-constexpr std::uint16_t shiftKey = 56;
-
-struct StoredKeys {
-    OrvaneShortcut action;
-    std::uint16_t keyCode;
-    bool shift = false;
-};
 
 // Command+Option (Super+Alt) with an arrow for the moves the tests make: window managers keep
 // Control+Alt with the arrows for themselves (icewm switches workspaces with them).
@@ -34,13 +22,6 @@ constexpr StoredKeys storedKeys[] = {
     {OrvaneShortcut::moveAppWindowsToNextDisplay, rightArrow, true},
     {OrvaneShortcut::moveRecentAppsToNextDisplay, downArrow},
 };
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class OrvaneProgram : public X11DesktopTest {
 protected:
@@ -52,7 +33,7 @@ protected:
                ("orvane-program-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(data);
-        storeShortcuts();
+        ASSERT_EQ(storeShortcutKeys(data, storedKeys, 10s), std::nullopt);
         other = std::make_unique<OtherClient>();
     }
     void TearDown() override {
@@ -61,35 +42,9 @@ protected:
         std::filesystem::remove_all(data);
     }
 
-    // Seeds the store as Orvane would, then records the test's keys in it.
-    void storeShortcuts() {
-        auto opened = ModelContainer::open(data / storeRelativePath);
-        ASSERT_TRUE(std::holds_alternative<std::shared_ptr<ModelContainer>>(opened));
-        auto container = std::get<std::shared_ptr<ModelContainer>>(opened);
-        {
-            ModelActorDatabase actor(container, queue);
-            actor.ensureDefaultShortcuts([] {});
-            ASSERT_TRUE(queue.waitUntilPending(10s));
-            queue.runUntilIdle();
-        }
-        for (AppShortcut row : container->mainContext().fetchAppShortcuts()) {
-            for (const StoredKeys& keys : storedKeys) {
-                if (row.shortcutName != keys.action)
-                    continue;
-                row.useCommand = row.useOption = true;
-                row.useShift = keys.shift;
-                row.keyCode = keys.keyCode;
-                container->mainContext().saveShortcutKeys(row);
-            }
-        }
-    }
-
     // Starts Orvane and waits until it has registered its shortcuts.
     pid_t startOrvane() {
-        const pid_t pid =
-            startClient({"env", "XDG_DATA_HOME=" + data.string(),
-                         "XDG_CONFIG_HOME=" + data.string(), "ORVANE_LOG=stderr", "sh", "-c",
-                         "exec \"$0\" 2>\"$1\"", ORVANE_PROGRAM, (data / "orvane.log").string()});
+        const pid_t pid = startClient(programCommand(ORVANE_PROGRAM, data, data / "orvane.log"));
         const bool registered =
             eventually([&] { return registrations() == std::size(storedKeys); }, 20s);
         EXPECT_TRUE(registered) << log();

@@ -12,15 +12,6 @@
 
 namespace orvane::testing {
 
-// Virtual key codes of the keys these tests type.
-inline constexpr std::uint16_t rightArrow = 124;
-inline constexpr std::uint16_t leftArrow = 123;
-inline constexpr std::uint16_t keyA = 0;
-inline constexpr std::uint16_t commandKey = 55;
-inline constexpr std::uint16_t optionKey = 58;
-inline constexpr std::uint16_t controlKey = 59;
-inline constexpr std::uint16_t numLockKey = 71; // the keypad clear key sits where Num Lock is
-
 inline constexpr std::uint32_t commandOption = carbon::cmdKey | carbon::optionKey;
 // What command and option are on the test desktop's keymap: Super on Mod4, Alt on Mod1.
 inline constexpr std::uint16_t xCommandOption = XCB_MOD_MASK_4 | XCB_MOD_MASK_1;

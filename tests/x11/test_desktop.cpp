@@ -25,7 +25,8 @@ bool near(double a, double b) {
 class DesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::vector<std::string> arguments{"--wm", testWindowManager()};
+        // The window manager that the build names for this test binary.
+        std::vector<std::string> arguments{"--wm", ORVANE_TEST_WINDOW_MANAGER};
         arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
         desktop = std::make_unique<VirtualDesktop>(arguments);
         if (desktop->running())
@@ -65,10 +66,6 @@ VirtualDesktop::~VirtualDesktop() {
         runProgram({ORVANE_TEST_DESKTOP_SCRIPT, "stop", folder_});
 }
 
-std::string testWindowManager() {
-    return ORVANE_TEST_WINDOW_MANAGER;
-}
-
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -93,10 +90,25 @@ void X11DesktopTest::SetUp() {
     if (IsSkipped() || HasFatalFailure())
         return;
     desktop_ = std::make_unique<x11::Desktop>(environment->desktop->display().c_str());
-    platform_ = std::make_unique<platform::Platform>(
-        platform::Platform{*desktop_, *desktop_, *desktop_, queue, *desktop_, sim.hotKeys,
-                           sim.notifications, sim.userDefaults, sim.background});
-    platform::install(platform_.get());
+    installPlatform(sim.hotKeys, sim.notifications);
+}
+
+void X11DesktopTest::installPlatform(platform::HotKeys& hotKeys,
+                                     platform::Notifications& notifications) {
+    auto wired = std::make_unique<platform::Platform>(
+        platform::Platform{*desktop_, *desktop_, *desktop_, queue, *desktop_, hotKeys,
+                           notifications, sim.userDefaults, sim.background});
+    platform::install(wired.get());
+    platform_ = std::move(wired);
+}
+
+bool X11DesktopTest::handleEventsUntil(const std::function<bool()>& condition) {
+    return eventually([&] {
+        desktop().processPendingEvents();
+        queue.runUntilIdle();
+        sim.background.runAll();
+        return condition();
+    });
 }
 
 void X11DesktopTest::TearDown() {

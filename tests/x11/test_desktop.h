@@ -43,9 +43,6 @@ private:
     std::string problem_;
 };
 
-// The window manager of this test binary's desktop: openbox unless the build names another.
-std::string testWindowManager();
-
 // Skips the test when the desktop did not start, or fails it when ORVANE_REQUIRE_X11=1; the
 // caller returns when the test is then skipped or failed.
 void requireDesktop(const VirtualDesktop* desktop);
@@ -61,6 +58,12 @@ protected:
     void TearDown() override;
 
     x11::Desktop& desktop() { return *desktop_; }
+    // Installs the X11 desktop with these hot keys and notifications in place of the in-memory
+    // ones; SetUp installs it with the in-memory ones.
+    void installPlatform(platform::HotKeys& hotKeys, platform::Notifications& notifications);
+    // What the application's event loop does until the condition holds: the X events, then the
+    // work of the main queue and of the background.
+    bool handleEventsUntil(const std::function<bool()>& condition);
 
     // Runs an X client in the desktop until the test ends.
     pid_t startClient(const std::vector<std::string>& argv);

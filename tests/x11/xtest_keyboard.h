@@ -11,6 +11,17 @@
 
 namespace orvane::testing {
 
+// Virtual key codes of the keys typed, found on the keymap by their place on a PC keyboard.
+inline constexpr std::uint16_t keyA = 0;
+inline constexpr std::uint16_t commandKey = 55;
+inline constexpr std::uint16_t shiftKey = 56;
+inline constexpr std::uint16_t optionKey = 58;
+inline constexpr std::uint16_t controlKey = 59;
+inline constexpr std::uint16_t numLockKey = 71; // the keypad clear key sits where Num Lock is
+inline constexpr std::uint16_t leftArrow = 123;
+inline constexpr std::uint16_t rightArrow = 124;
+inline constexpr std::uint16_t downArrow = 125;
+
 class XTestKeyboard {
 public:
     // Connects to the named display ($DISPLAY when none is named) and reads its keymap; throws
