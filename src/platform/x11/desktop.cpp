@@ -102,6 +102,17 @@ std::string hostName() {
 
 } // namespace
 
+// The client list as the applications are followed: the windows already known keep what was
+// read about them, only new ones are read (and watched for their state), and the state of those
+// that announced a change is read again. Two round trips, the second only when needed.
+struct ClientView {
+    std::optional<TrackedWindows> windows; // nothing when no window manager lists its clients
+    std::optional<xcb_window_t> active;
+    std::optional<std::uint32_t> currentDesktop;
+    std::optional<std::vector<xcb_window_t>> order; // front to back, as readClientOrder gives it
+    std::vector<ClientWindow> newClients;
+};
+
 struct Connection {
     xcb_connection_t* connection = nullptr;
     xcb_ewmh_connection_t ewmh{};
@@ -236,16 +247,13 @@ WindowCookies askWindow(Connection& s, xcb_window_t id) {
             xcb_icccm_get_wm_class(s.connection, id)};
 }
 
-// The managed clients front to back, in one round trip; nothing when no window manager lists
-// them.
-std::optional<std::vector<xcb_window_t>> readClientOrder(Connection& s) {
-    const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
-    const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
-    const auto stacking = takeWindows(s.ewmh, stackingCookie); // bottom to top
-    const auto unordered = takeWindows(s.ewmh, listCookie);
-    // The client list says which windows are managed, the stacking order in which order. A
-    // manager may stack a new window before it lists it: such a window is not managed yet, as
-    // the applications followed from the client list see it.
+// The managed clients front to back; nothing when no window manager lists them. The client list
+// says which windows are managed, the stacking order (bottom to top) in which order. A manager
+// may stack a new window before it lists it: such a window is not managed yet, as the
+// applications followed from the client list see it.
+std::optional<std::vector<xcb_window_t>>
+clientOrder(const std::optional<std::vector<xcb_window_t>>& stacking,
+            const std::optional<std::vector<xcb_window_t>>& unordered) {
     if (!unordered) {
         if (!stacking)
             return std::nullopt;
@@ -260,6 +268,14 @@ std::optional<std::vector<xcb_window_t>> readClientOrder(Connection& s) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end())
             ids.push_back(id);
     return ids;
+}
+
+// The managed clients front to back, in one round trip.
+std::optional<std::vector<xcb_window_t>> readClientOrder(Connection& s) {
+    const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
+    const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
+    const auto stacking = takeWindows(s.ewmh, stackingCookie);
+    return clientOrder(stacking, takeWindows(s.ewmh, listCookie));
 }
 
 // Reads the windows in one round trip, watching each for property changes first, so that no
@@ -280,16 +296,6 @@ std::vector<ClientWindow> readWatchedClients(Connection& s, const std::vector<xc
     return windows;
 }
 
-// The client list as the applications are followed: the windows already known keep what was
-// read about them, only new ones are read (and watched for their state), and the state of those
-// that announced a change is read again. Two round trips, the second only when needed.
-struct ClientView {
-    std::optional<TrackedWindows> windows; // nothing when no window manager lists its clients
-    std::optional<xcb_window_t> active;
-    std::optional<std::uint32_t> currentDesktop;
-    std::map<WindowID, WindowClass> newClasses;
-};
-
 bool hiddenState(Connection& s, xcb_get_property_cookie_t cookie) {
     const auto state = takeAtoms(s.ewmh, xcb_ewmh_get_wm_state_reply, cookie);
     return state &&
@@ -300,6 +306,7 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
                           const std::set<xcb_window_t>& restated) {
     xcb_connection_t* c = s.connection;
     const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
+    const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
     const auto activeCookie = xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber);
     const auto desktopCookie = xcb_ewmh_get_current_desktop(&s.ewmh, s.screenNumber);
     ClientView view;
@@ -309,6 +316,7 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
     if (xcb_ewmh_get_current_desktop_reply(&s.ewmh, desktopCookie, &currentDesktop, &desktopError))
         view.currentDesktop = currentDesktop;
     const auto listed = takeWindows(s.ewmh, listCookie);
+    view.order = clientOrder(takeWindows(s.ewmh, stackingCookie), listed);
     if (!listed)
         return view;
     const std::vector<xcb_window_t>& ids = *listed;
@@ -342,10 +350,9 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
         windows[id].hidden = hiddenState(s, cookie);
     const ClientPids pids = pidsCookie ? readClientPids(c, *pidsCookie) : ClientPids{};
     for (const Fresh& window : fresh) {
-        const ClientWindow client = readClientWindow(s, window.id, window.window, pids);
+        ClientWindow client = readClientWindow(s, window.id, window.window, pids);
         windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state)};
-        if (client.windowClass)
-            view.newClasses.emplace(window.id, *client.windowClass);
+        view.newClients.push_back(std::move(client));
     }
     return view;
 }
@@ -727,13 +734,8 @@ bool Desktop::refreshClients() {
     if (!connected())
         return false;
     Connection& s = *connection_;
-    if (std::exchange(clientOrderStale_, false)) {
-        clientOrder_ = readClientOrder(s);
-        const std::set<xcb_window_t> listed =
-            clientOrder_ ? std::set<xcb_window_t>(clientOrder_->begin(), clientOrder_->end())
-                         : std::set<xcb_window_t>{};
-        std::erase_if(clients_, [&](const auto& entry) { return !listed.contains(entry.first); });
-    }
+    if (clientOrderStale_)
+        keepClientOrder(readClientOrder(s));
     if (!clientOrder_)
         return false;
     std::vector<xcb_window_t> unknown;
@@ -756,6 +758,26 @@ ClientWindow Desktop::clientWindow(xcb_window_t id) {
     const ClientPids pids =
         s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
     return readClientWindow(s, id, cookies, pids);
+}
+
+void Desktop::keepClientOrder(std::optional<std::vector<xcb_window_t>> order) {
+    clientOrder_ = std::move(order);
+    clientOrderStale_ = false;
+    const std::set<xcb_window_t> listed =
+        clientOrder_ ? std::set<xcb_window_t>(clientOrder_->begin(), clientOrder_->end())
+                     : std::set<xcb_window_t>{};
+    std::erase_if(clients_, [&](const auto& entry) { return !listed.contains(entry.first); });
+}
+
+void Desktop::keepClientView(ClientView& view) {
+    keepClientOrder(std::move(view.order));
+    activeWindow_ = view.active;
+    activeWindowStale_ = false;
+    for (ClientWindow& window : view.newClients) {
+        if (window.windowClass)
+            windowClasses_.insert_or_assign(window.id, *window.windowClass);
+        clients_.insert_or_assign(window.id, std::move(window));
+    }
 }
 
 std::optional<xcb_window_t> Desktop::activeWindow() {
@@ -996,7 +1018,7 @@ void Desktop::startFollowing() {
         return;
     Connection& s = *connection_;
     ClientView view = readClientView(s, {}, {});
-    windowClasses_ = std::move(view.newClasses);
+    keepClientView(view);
     currentDesktop_ = view.currentDesktop;
     tracker_.emplace(view.windows.value_or(TrackedWindows{}), view.active,
                      [](Pid pid) { return !processStartTime(pid); });
@@ -1038,9 +1060,8 @@ void Desktop::followClients() {
         view.currentDesktop && currentDesktop_ && *view.currentDesktop != *currentDesktop_;
     if (view.currentDesktop)
         currentDesktop_ = view.currentDesktop;
+    keepClientView(view);
     if (view.windows) {
-        for (auto& [id, windowClass] : view.newClasses)
-            windowClasses_.insert_or_assign(id, std::move(windowClass));
         const auto changes = tracker_->update(std::move(*view.windows), view.active);
         std::erase_if(windowClasses_, [&](const auto& entry) {
             return !tracker_->windows().contains(entry.first);
