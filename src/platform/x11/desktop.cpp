@@ -351,7 +351,8 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
     const ClientPids pids = pidsCookie ? readClientPids(c, *pidsCookie) : ClientPids{};
     for (const Fresh& window : fresh) {
         ClientWindow client = readClientWindow(s, window.id, window.window, pids);
-        windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state)};
+        windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state),
+                              client.windowClass};
         view.newClients.push_back(std::move(client));
     }
     return view;
@@ -773,11 +774,8 @@ void Desktop::keepClientView(ClientView& view) {
     keepClientOrder(std::move(view.order));
     activeWindow_ = view.active;
     activeWindowStale_ = false;
-    for (ClientWindow& window : view.newClients) {
-        if (window.windowClass)
-            windowClasses_.insert_or_assign(window.id, *window.windowClass);
+    for (ClientWindow& window : view.newClients)
         clients_.insert_or_assign(window.id, std::move(window));
-    }
 }
 
 std::optional<xcb_window_t> Desktop::activeWindow() {
@@ -1063,9 +1061,6 @@ void Desktop::followClients() {
     keepClientView(view);
     if (view.windows) {
         const auto changes = tracker_->update(std::move(*view.windows), view.active);
-        std::erase_if(windowClasses_, [&](const auto& entry) {
-            return !tracker_->windows().contains(entry.first);
-        });
         for (const ApplicationChange& change : changes)
             deliver(change);
     }
@@ -1097,9 +1092,8 @@ void Desktop::deliver(const ApplicationChange& change) {
 
 std::optional<WindowClass> Desktop::followedClass(Pid pid) const {
     for (const auto& [id, window] : tracker_->windows())
-        if (window.listed && window.pid == pid)
-            if (const auto found = windowClasses_.find(id); found != windowClasses_.end())
-                return found->second;
+        if (window.listed && window.pid == pid && window.windowClass)
+            return window.windowClass;
     return std::nullopt;
 }
 

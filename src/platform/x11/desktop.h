@@ -216,7 +216,6 @@ private:
         RunningApplication app;
     };
     std::map<Pid, KeptApplication> records_;
-    std::map<WindowID, WindowClass> windowClasses_;
     bool batching_ = false;
     bool delivering_ = false;
     bool clientsChanged_ = false;
