@@ -6,6 +6,7 @@
 // window of it is hidden. Plain values in, plain changes out; no X requests here.
 
 #include "platform/accessibility.h"
+#include "platform/x11/applications.h"
 
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@ struct TrackedWindow {
     std::optional<Pid> pid;
     bool listed = false; // a normal or dialog window: one the user works with
     bool hidden = false; // _NET_WM_STATE_HIDDEN: minimised, or on another desktop
+    std::optional<WindowClass> windowClass; // names the application in its records
 };
 
 using TrackedWindows = std::map<WindowID, TrackedWindow>;

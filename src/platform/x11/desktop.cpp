@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <syslog.h>
@@ -47,6 +48,33 @@ private:
     xcb_generic_error_t* error_ = nullptr;
 };
 
+using AtomsReader = std::uint8_t (*)(xcb_ewmh_connection_t*, xcb_get_property_cookie_t,
+                                     xcb_ewmh_get_atoms_reply_t*, xcb_generic_error_t**);
+
+// The atoms of an EWMH atom-list property, or nothing when it could not be read.
+std::optional<std::vector<xcb_atom_t>> takeAtoms(xcb_ewmh_connection_t& ewmh, AtomsReader read,
+                                                 xcb_get_property_cookie_t cookie) {
+    xcb_ewmh_get_atoms_reply_t reply{};
+    ErrorSlot error;
+    if (!read(&ewmh, cookie, &reply, &error))
+        return std::nullopt;
+    std::vector<xcb_atom_t> atoms(reply.atoms, reply.atoms + reply.atoms_len);
+    xcb_ewmh_get_atoms_reply_wipe(&reply);
+    return atoms;
+}
+
+// The windows of an EWMH window-list property, or nothing when it could not be read.
+std::optional<std::vector<xcb_window_t>> takeWindows(xcb_ewmh_connection_t& ewmh,
+                                                     xcb_get_property_cookie_t cookie) {
+    xcb_ewmh_get_windows_reply_t reply{};
+    ErrorSlot error;
+    if (!xcb_ewmh_get_windows_reply(&ewmh, cookie, &reply, &error))
+        return std::nullopt;
+    std::vector<xcb_window_t> windows(reply.windows, reply.windows + reply.windows_len);
+    xcb_ewmh_get_windows_reply_wipe(&reply);
+    return windows;
+}
+
 std::string connectionProblem(int code) {
     switch (code) {
     case XCB_CONN_CLOSED_PARSE_ERR:
@@ -73,6 +101,17 @@ std::string hostName() {
 }
 
 } // namespace
+
+// The client list as the applications are followed: the windows already known keep what was
+// read about them, only new ones are read (and watched for their state), and the state of those
+// that announced a change is read again. Two round trips, the second only when needed.
+struct ClientView {
+    std::optional<TrackedWindows> windows; // nothing when no window manager lists its clients
+    std::optional<xcb_window_t> active;
+    std::optional<std::uint32_t> currentDesktop;
+    std::optional<std::vector<xcb_window_t>> order; // front to back, as readClientOrder gives it
+    std::vector<ClientWindow> newClients;
+};
 
 struct Connection {
     xcb_connection_t* connection = nullptr;
@@ -141,7 +180,7 @@ struct WindowCookies {
 
 // A normal or dialog window, or one without a type (normal by default). The first type that
 // EWMH knows decides.
-bool listedType(const xcb_ewmh_connection_t& ewmh, const xcb_ewmh_get_atoms_reply_t& types) {
+bool listedType(const xcb_ewmh_connection_t& ewmh, const std::vector<xcb_atom_t>& types) {
     const xcb_atom_t shown[] = {ewmh._NET_WM_WINDOW_TYPE_NORMAL, ewmh._NET_WM_WINDOW_TYPE_DIALOG};
     const xcb_atom_t hidden[] = {
         ewmh._NET_WM_WINDOW_TYPE_DESKTOP,       ewmh._NET_WM_WINDOW_TYPE_DOCK,
@@ -150,8 +189,7 @@ bool listedType(const xcb_ewmh_connection_t& ewmh, const xcb_ewmh_get_atoms_repl
         ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,
         ewmh._NET_WM_WINDOW_TYPE_TOOLTIP,       ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION,
         ewmh._NET_WM_WINDOW_TYPE_COMBO,         ewmh._NET_WM_WINDOW_TYPE_DND};
-    for (std::uint32_t i = 0; i < types.atoms_len; ++i) {
-        const xcb_atom_t type = types.atoms[i];
+    for (const xcb_atom_t type : types) {
         if (std::find(std::begin(shown), std::end(shown), type) != std::end(shown))
             return true;
         if (std::find(std::begin(hidden), std::end(hidden), type) != std::end(hidden))
@@ -165,14 +203,8 @@ ClientWindow readClientWindow(Connection& s, xcb_window_t id, const WindowCookie
     xcb_connection_t* c = s.connection;
     ClientWindow window{id};
 
-    xcb_ewmh_get_atoms_reply_t types{};
-    ErrorSlot typeError;
-    if (xcb_ewmh_get_wm_window_type_reply(&s.ewmh, cookies.type, &types, &typeError)) {
-        window.listed = listedType(s.ewmh, types);
-        xcb_ewmh_get_atoms_reply_wipe(&types);
-    } else {
-        window.listed = true;
-    }
+    const auto types = takeAtoms(s.ewmh, xcb_ewmh_get_wm_window_type_reply, cookies.type);
+    window.listed = !types || listedType(s.ewmh, *types);
 
     std::uint32_t declaredPid = 0;
     ErrorSlot pidError;
@@ -215,43 +247,35 @@ WindowCookies askWindow(Connection& s, xcb_window_t id) {
             xcb_icccm_get_wm_class(s.connection, id)};
 }
 
-// The managed clients front to back, in one round trip; nothing when no window manager lists
-// them.
+// The managed clients front to back; nothing when no window manager lists them. The client list
+// says which windows are managed, the stacking order (bottom to top) in which order. A manager
+// may stack a new window before it lists it: such a window is not managed yet, as the
+// applications followed from the client list see it.
+std::optional<std::vector<xcb_window_t>>
+clientOrder(const std::optional<std::vector<xcb_window_t>>& stacking,
+            const std::optional<std::vector<xcb_window_t>>& unordered) {
+    if (!unordered) {
+        if (!stacking)
+            return std::nullopt;
+        return std::vector<xcb_window_t>(stacking->rbegin(), stacking->rend());
+    }
+    const std::set<xcb_window_t> listed(unordered->begin(), unordered->end());
+    std::vector<xcb_window_t> ids;
+    if (stacking)
+        std::copy_if(stacking->rbegin(), stacking->rend(), std::back_inserter(ids),
+                     [&](xcb_window_t id) { return listed.contains(id); });
+    for (const xcb_window_t id : *unordered)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    return ids;
+}
+
+// The managed clients front to back, in one round trip.
 std::optional<std::vector<xcb_window_t>> readClientOrder(Connection& s) {
     const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
     const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
-    xcb_ewmh_get_windows_reply_t stacking{};
-    xcb_ewmh_get_windows_reply_t unordered{};
-    ErrorSlot stackingError;
-    ErrorSlot listError;
-    const bool haveStacking =
-        xcb_ewmh_get_client_list_stacking_reply(&s.ewmh, stackingCookie, &stacking, &stackingError);
-    const bool haveList =
-        xcb_ewmh_get_client_list_reply(&s.ewmh, listCookie, &unordered, &listError);
-    std::optional<std::vector<xcb_window_t>> ids;
-    // The client list says which windows are managed, the stacking order (bottom to top) in
-    // which order. A manager may stack a new window before it lists it: such a window is not
-    // managed yet, as the applications followed from the client list see it.
-    if (haveList) {
-        const std::set<xcb_window_t> listed(unordered.windows,
-                                            unordered.windows + unordered.windows_len);
-        ids.emplace();
-        if (haveStacking)
-            for (std::uint32_t i = stacking.windows_len; i-- > 0;)
-                if (listed.contains(stacking.windows[i]))
-                    ids->push_back(stacking.windows[i]);
-        for (std::uint32_t i = 0; i < unordered.windows_len; ++i)
-            if (std::find(ids->begin(), ids->end(), unordered.windows[i]) == ids->end())
-                ids->push_back(unordered.windows[i]);
-    } else if (haveStacking) {
-        ids.emplace(std::make_reverse_iterator(stacking.windows + stacking.windows_len),
-                    std::make_reverse_iterator(stacking.windows));
-    }
-    if (haveStacking)
-        xcb_ewmh_get_windows_reply_wipe(&stacking);
-    if (haveList)
-        xcb_ewmh_get_windows_reply_wipe(&unordered);
-    return ids;
+    const auto stacking = takeWindows(s.ewmh, stackingCookie);
+    return clientOrder(stacking, takeWindows(s.ewmh, listCookie));
 }
 
 // Reads the windows in one round trip, watching each for property changes first, so that no
@@ -272,31 +296,17 @@ std::vector<ClientWindow> readWatchedClients(Connection& s, const std::vector<xc
     return windows;
 }
 
-// The client list as the applications are followed: the windows already known keep what was
-// read about them, only new ones are read (and watched for their state), and the state of those
-// that announced a change is read again. Two round trips, the second only when needed.
-struct ClientView {
-    std::optional<TrackedWindows> windows; // nothing when no window manager lists its clients
-    std::optional<xcb_window_t> active;
-    std::optional<std::uint32_t> currentDesktop;
-    std::map<WindowID, WindowClass> newClasses;
-};
-
 bool hiddenState(Connection& s, xcb_get_property_cookie_t cookie) {
-    xcb_ewmh_get_atoms_reply_t state{};
-    ErrorSlot error;
-    if (!xcb_ewmh_get_wm_state_reply(&s.ewmh, cookie, &state, &error))
-        return false;
-    const bool hidden = std::find(state.atoms, state.atoms + state.atoms_len,
-                                  s.ewmh._NET_WM_STATE_HIDDEN) != state.atoms + state.atoms_len;
-    xcb_ewmh_get_atoms_reply_wipe(&state);
-    return hidden;
+    const auto state = takeAtoms(s.ewmh, xcb_ewmh_get_wm_state_reply, cookie);
+    return state &&
+           std::find(state->begin(), state->end(), s.ewmh._NET_WM_STATE_HIDDEN) != state->end();
 }
 
 ClientView readClientView(Connection& s, const TrackedWindows& known,
                           const std::set<xcb_window_t>& restated) {
     xcb_connection_t* c = s.connection;
     const auto listCookie = xcb_ewmh_get_client_list(&s.ewmh, s.screenNumber);
+    const auto stackingCookie = xcb_ewmh_get_client_list_stacking(&s.ewmh, s.screenNumber);
     const auto activeCookie = xcb_ewmh_get_active_window(&s.ewmh, s.screenNumber);
     const auto desktopCookie = xcb_ewmh_get_current_desktop(&s.ewmh, s.screenNumber);
     ClientView view;
@@ -305,12 +315,11 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
     ErrorSlot desktopError;
     if (xcb_ewmh_get_current_desktop_reply(&s.ewmh, desktopCookie, &currentDesktop, &desktopError))
         view.currentDesktop = currentDesktop;
-    xcb_ewmh_get_windows_reply_t list{};
-    ErrorSlot listError;
-    if (!xcb_ewmh_get_client_list_reply(&s.ewmh, listCookie, &list, &listError))
+    const auto listed = takeWindows(s.ewmh, listCookie);
+    view.order = clientOrder(takeWindows(s.ewmh, stackingCookie), listed);
+    if (!listed)
         return view;
-    const std::vector<xcb_window_t> ids(list.windows, list.windows + list.windows_len);
-    xcb_ewmh_get_windows_reply_wipe(&list);
+    const std::vector<xcb_window_t>& ids = *listed;
 
     struct Fresh {
         xcb_window_t id;
@@ -341,10 +350,10 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
         windows[id].hidden = hiddenState(s, cookie);
     const ClientPids pids = pidsCookie ? readClientPids(c, *pidsCookie) : ClientPids{};
     for (const Fresh& window : fresh) {
-        const ClientWindow client = readClientWindow(s, window.id, window.window, pids);
-        windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state)};
-        if (client.windowClass)
-            view.newClasses.emplace(window.id, *client.windowClass);
+        ClientWindow client = readClientWindow(s, window.id, window.window, pids);
+        windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state),
+                              client.windowClass};
+        view.newClients.push_back(std::move(client));
     }
     return view;
 }
@@ -379,15 +388,11 @@ std::optional<FrameFacts> takeFrame(Connection& s, const FrameCookies& cookies) 
     const bool hasHints =
         xcb_icccm_get_wm_normal_hints_reply(c, cookies.hints, &hints, &hintsError);
     FrameFacts facts;
-    xcb_ewmh_get_atoms_reply_t state{};
-    ErrorSlot stateError;
-    if (xcb_ewmh_get_wm_state_reply(&s.ewmh, cookies.state, &state, &stateError)) {
-        for (std::uint32_t i = 0; i < state.atoms_len; ++i)
-            if (state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
-                state.atoms[i] == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ)
-                facts.maximised.push_back(state.atoms[i]);
-        xcb_ewmh_get_atoms_reply_wipe(&state);
-    }
+    if (const auto states = takeAtoms(s.ewmh, xcb_ewmh_get_wm_state_reply, cookies.state))
+        for (const xcb_atom_t state : *states)
+            if (state == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
+                state == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ)
+                facts.maximised.push_back(state);
     if (!geometry || !place)
         return std::nullopt;
     facts.extents = {double(extents.left), double(extents.right), double(extents.top),
@@ -730,13 +735,8 @@ bool Desktop::refreshClients() {
     if (!connected())
         return false;
     Connection& s = *connection_;
-    if (std::exchange(clientOrderStale_, false)) {
-        clientOrder_ = readClientOrder(s);
-        const std::set<xcb_window_t> listed =
-            clientOrder_ ? std::set<xcb_window_t>(clientOrder_->begin(), clientOrder_->end())
-                         : std::set<xcb_window_t>{};
-        std::erase_if(clients_, [&](const auto& entry) { return !listed.contains(entry.first); });
-    }
+    if (clientOrderStale_)
+        keepClientOrder(readClientOrder(s));
     if (!clientOrder_)
         return false;
     std::vector<xcb_window_t> unknown;
@@ -759,6 +759,23 @@ ClientWindow Desktop::clientWindow(xcb_window_t id) {
     const ClientPids pids =
         s.resourcePids ? readClientPids(s.connection, askClientPids(s.connection)) : ClientPids{};
     return readClientWindow(s, id, cookies, pids);
+}
+
+void Desktop::keepClientOrder(std::optional<std::vector<xcb_window_t>> order) {
+    clientOrder_ = std::move(order);
+    clientOrderStale_ = false;
+    const std::set<xcb_window_t> listed =
+        clientOrder_ ? std::set<xcb_window_t>(clientOrder_->begin(), clientOrder_->end())
+                     : std::set<xcb_window_t>{};
+    std::erase_if(clients_, [&](const auto& entry) { return !listed.contains(entry.first); });
+}
+
+void Desktop::keepClientView(ClientView& view) {
+    keepClientOrder(std::move(view.order));
+    activeWindow_ = view.active;
+    activeWindowStale_ = false;
+    for (ClientWindow& window : view.newClients)
+        clients_.insert_or_assign(window.id, std::move(window));
 }
 
 std::optional<xcb_window_t> Desktop::activeWindow() {
@@ -999,7 +1016,7 @@ void Desktop::startFollowing() {
         return;
     Connection& s = *connection_;
     ClientView view = readClientView(s, {}, {});
-    windowClasses_ = std::move(view.newClasses);
+    keepClientView(view);
     currentDesktop_ = view.currentDesktop;
     tracker_.emplace(view.windows.value_or(TrackedWindows{}), view.active,
                      [](Pid pid) { return !processStartTime(pid); });
@@ -1041,13 +1058,9 @@ void Desktop::followClients() {
         view.currentDesktop && currentDesktop_ && *view.currentDesktop != *currentDesktop_;
     if (view.currentDesktop)
         currentDesktop_ = view.currentDesktop;
+    keepClientView(view);
     if (view.windows) {
-        for (auto& [id, windowClass] : view.newClasses)
-            windowClasses_.insert_or_assign(id, std::move(windowClass));
         const auto changes = tracker_->update(std::move(*view.windows), view.active);
-        std::erase_if(windowClasses_, [&](const auto& entry) {
-            return !tracker_->windows().contains(entry.first);
-        });
         for (const ApplicationChange& change : changes)
             deliver(change);
     }
@@ -1079,9 +1092,8 @@ void Desktop::deliver(const ApplicationChange& change) {
 
 std::optional<WindowClass> Desktop::followedClass(Pid pid) const {
     for (const auto& [id, window] : tracker_->windows())
-        if (window.listed && window.pid == pid)
-            if (const auto found = windowClasses_.find(id); found != windowClasses_.end())
-                return found->second;
+        if (window.listed && window.pid == pid && window.windowClass)
+            return window.windowClass;
     return std::nullopt;
 }
 

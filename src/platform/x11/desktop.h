@@ -47,6 +47,7 @@ public:
 };
 
 struct Connection;
+struct ClientView;
 
 // What the desktop needs to know about one managed client window.
 struct ClientWindow {
@@ -167,6 +168,10 @@ private:
     // Brings the kept clients up to date: the list again when it changed, and the windows not
     // known yet or whose properties changed. False when no window manager lists its clients.
     bool refreshClients();
+    void keepClientOrder(std::optional<std::vector<xcb_window_t>> order);
+    // Keeps what following the applications read for the queries too: the client order, the
+    // active window and the new clients, so that they are not read again until they change.
+    void keepClientView(ClientView& view);
     // The client as kept, or read now when it is not a listed client.
     ClientWindow clientWindow(xcb_window_t id);
     std::optional<xcb_window_t> activeWindow();
@@ -211,7 +216,6 @@ private:
         RunningApplication app;
     };
     std::map<Pid, KeptApplication> records_;
-    std::map<WindowID, WindowClass> windowClasses_;
     bool batching_ = false;
     bool delivering_ = false;
     bool clientsChanged_ = false;

@@ -2,6 +2,7 @@
 
 #include "keyboard/modifier_transformer.h"
 #include "keyboard/x_key_codes.h"
+#include "platform/x11/xcb_reply.h"
 #include "platform/x11/xkb_device.h"
 
 #include <cstdlib>
@@ -16,10 +17,6 @@
 
 namespace orvane::x11 {
 namespace {
-
-template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
-    return {reply, &std::free};
-}
 
 // Key syms and the modifier mapping decide the grabs; new key codes come as a new keyboard.
 constexpr std::uint16_t keymapEvents =

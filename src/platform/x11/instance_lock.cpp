@@ -1,26 +1,15 @@
 #include "platform/x11/instance_lock.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include "platform/x11/xcb_reply.h"
 
 namespace orvane::x11 {
 namespace {
 
 constexpr const char* selectionName = "_ORVANE_INSTANCE";
 
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : XCB_NONE;
-}
-
 xcb_window_t selectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
-    ReplyPtr<xcb_get_selection_owner_reply_t> reply(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr),
-        &std::free);
+    const auto reply =
+        owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return reply ? reply->owner : XCB_NONE;
 }
 

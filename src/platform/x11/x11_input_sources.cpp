@@ -1,9 +1,8 @@
 #include "platform/x11/x11_input_sources.h"
 
+#include "platform/x11/xcb_reply.h"
 #include "platform/x11/xkb_device.h"
 
-#include <cstdlib>
-#include <string_view>
 #include <vector>
 #include <xkbcommon/xkbcommon-x11.h>
 
@@ -14,12 +13,6 @@
 
 namespace orvane::x11 {
 namespace {
-
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> ReplyPtr<Reply> owned(Reply* reply) {
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 constexpr std::uint16_t selectedEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY |
                                          XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
@@ -39,14 +32,6 @@ struct XkbEventHeader {
     xcb_timestamp_t time;
     std::uint8_t deviceID;
 };
-
-xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name) {
-    const auto reply = owned(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // Keeps whatever the connection already listens to on the root window.
 void listenToRootProperties(xcb_connection_t* connection, xcb_window_t root) {
