@@ -43,6 +43,8 @@ public:
     ErrorSlot& operator=(const ErrorSlot&) = delete;
     ~ErrorSlot() { std::free(error_); }
     xcb_generic_error_t** operator&() { return &error_; }
+    // The request named a window that does not exist (any more).
+    bool windowGone() const { return error_ && error_->error_code == XCB_WINDOW; }
 
 private:
     xcb_generic_error_t* error_ = nullptr;
@@ -209,6 +211,7 @@ ClientWindow readClientWindow(Connection& s, xcb_window_t id, const WindowCookie
     std::uint32_t declaredPid = 0;
     ErrorSlot pidError;
     const bool hasPid = xcb_ewmh_get_wm_pid_reply(&s.ewmh, cookies.pid, &declaredPid, &pidError);
+    window.gone = pidError.windowGone();
     xcb_icccm_get_text_property_reply_t machine{};
     ErrorSlot machineError;
     bool local = false;
@@ -351,8 +354,11 @@ ClientView readClientView(Connection& s, const TrackedWindows& known,
     const ClientPids pids = pidsCookie ? readClientPids(c, *pidsCookie) : ClientPids{};
     for (const Fresh& window : fresh) {
         ClientWindow client = readClientWindow(s, window.id, window.window, pids);
-        windows[window.id] = {client.pid, client.listed, hiddenState(s, window.state),
-                              client.windowClass};
+        const bool hidden = hiddenState(s, window.state);
+        // A window destroyed before it was read is not followed: the next view leaves it out,
+        // or reads the window that its id names by then.
+        if (!client.gone)
+            windows[window.id] = {client.pid, client.listed, hidden, client.windowClass};
         view.newClients.push_back(std::move(client));
     }
     return view;
@@ -741,7 +747,7 @@ bool Desktop::refreshClients() {
         return false;
     std::vector<xcb_window_t> unknown;
     for (const xcb_window_t id : *clientOrder_)
-        if (!clients_.contains(id))
+        if (const auto found = clients_.find(id); found == clients_.end() || found->second.gone)
             unknown.push_back(id);
     if (unknown.empty())
         return true;

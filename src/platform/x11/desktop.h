@@ -55,6 +55,9 @@ struct ClientWindow {
     bool listed = false; // a normal or dialog window
     std::optional<Pid> pid;
     std::optional<WindowClass> windowClass;
+    // Destroyed before it could be read: its id may soon name another client's window, so what
+    // was read is not kept.
+    bool gone = false;
 };
 
 // What moving a window needs to know about it, as read at one moment: its outer frame in root
