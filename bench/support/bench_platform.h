@@ -5,8 +5,8 @@
 // tests. Installed while the value lives.
 
 #include "platform/platform.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/x11/desktop.h"
+#include "sim/sim_platform.h"
+#include "x11/desktop.h"
 
 namespace orvane::bench {
 

@@ -3,7 +3,7 @@
 // What every benchmark's main does: reads the one count it takes (rounds, moves), runs, and
 // reports a failed run on standard error; and the desktop every benchmark needs.
 
-#include "platform/x11/desktop.h"
+#include "x11/desktop.h"
 
 #include <functional>
 #include <stdexcept>

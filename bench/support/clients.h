@@ -2,7 +2,7 @@
 
 // The X clients that a benchmark starts in the desktop, and waiting for their windows.
 
-#include "platform/x11/desktop.h"
+#include "x11/desktop.h"
 
 #include <chrono>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "probe_client.h"
 
-#include "platform/x11/desktop.h"
+#include "x11/desktop.h"
 
 #include <cmath>
 #include <cstdlib>

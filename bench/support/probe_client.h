@@ -6,7 +6,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/geometry.h"
-#include "platform/x11/frame_geometry.h"
+#include "x11/frame_geometry.h"
 
 #include <chrono>
 #include <optional>

@@ -4,12 +4,12 @@
 #include "app/qt_services.h"
 #include "app/startup.h"
 #include "core/orvane_state.h"
-#include "platform/x11/desktop.h"
-#include "platform/x11/hot_keys.h"
-#include "platform/x11/instance_lock.h"
-#include "platform/x11/x11_input_sources.h"
 #include "store/model_actor_database.h"
 #include "store/store_location.h"
+#include "x11/desktop.h"
+#include "x11/hot_keys.h"
+#include "x11/instance_lock.h"
+#include "x11/x11_input_sources.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log_capture.h"
-#include "platform/sim/sim_platform.h"
+#include "sim/sim_platform.h"
 
 #include <gtest/gtest.h>
 

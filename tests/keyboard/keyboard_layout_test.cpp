@@ -1,5 +1,5 @@
 #include "keyboard/keyboard_layout.h"
-#include "platform/sim/input_sources.h"
+#include "sim/input_sources.h"
 
 #include <gtest/gtest.h>
 #include <memory>

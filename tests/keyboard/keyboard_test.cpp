@@ -1,6 +1,6 @@
 #include "keyboard/keyboard.h"
-#include "platform/sim/input_sources.h"
-#include "platform/sim/sim_platform.h"
+#include "sim/input_sources.h"
+#include "sim/sim_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "log_capture.h"
-#include "platform/sim/sim_platform.h"
 #include "scripted_random.h"
+#include "sim/sim_platform.h"
 #include "store/model_actor_database.h"
 #include "support/four_char_code.h"
 #include "temporary_store.h"

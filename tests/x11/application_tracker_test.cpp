@@ -1,8 +1,8 @@
 // Application life cycles read from successive client lists, and the observers that hear of new
 // windows from any thread.
 
-#include "platform/x11/application_tracker.h"
-#include "platform/x11/window_observers.h"
+#include "x11/application_tracker.h"
+#include "x11/window_observers.h"
 
 #include <gtest/gtest.h>
 #include <thread>

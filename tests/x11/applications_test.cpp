@@ -1,6 +1,6 @@
 // Running-application records from processes, window classes and installed desktop entries.
 
-#include "platform/x11/applications.h"
+#include "x11/applications.h"
 
 #include <filesystem>
 #include <fstream>

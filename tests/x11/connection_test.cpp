@@ -1,6 +1,6 @@
 // Opening the X11 desktop where there is no X server to open.
 
-#include "platform/x11/desktop.h"
+#include "x11/desktop.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The display arrangement as the X11 desktop derives it from RandR outputs.
 
-#include "platform/x11/display_layout.h"
+#include "x11/display_layout.h"
 
 #include <gtest/gtest.h>
 

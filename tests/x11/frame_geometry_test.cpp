@@ -1,6 +1,6 @@
 // Outer frames of decorated windows and the requests that put a frame where it is asked to be.
 
-#include "platform/x11/frame_geometry.h"
+#include "x11/frame_geometry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "core/window_moves.h"
 #include "keyboard/x_key_codes.h"
 #include "other_client.h"
-#include "platform/x11/hot_keys.h"
 #include "test_desktop.h"
+#include "x11/hot_keys.h"
 
 #include <cstdlib>
 

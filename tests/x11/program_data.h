@@ -4,7 +4,7 @@
 // store seeded as the program seeds it at its first start, with the keys of some shortcuts
 // recorded, so that the program starts as it would for a user who had recorded them.
 
-#include "platform/sim/manual_queue.h"
+#include "sim/manual_queue.h"
 #include "store/model_actor_database.h"
 #include "store/store_location.h"
 

@@ -8,9 +8,9 @@
 // cannot start the tests are skipped, unless ORVANE_REQUIRE_X11=1 asks for a failure instead.
 
 #include "log_capture.h"
-#include "platform/sim/sim_platform.h"
-#include "platform/x11/desktop.h"
 #include "processes.h"
+#include "sim/sim_platform.h"
+#include "x11/desktop.h"
 
 #include <chrono>
 #include <functional>

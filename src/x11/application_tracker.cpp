@@ -1,4 +1,4 @@
-#include "platform/x11/application_tracker.h"
+#include "x11/application_tracker.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/x11/frame_geometry.h"
+#include "x11/frame_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sim/input_sources.h"
+#include "sim/input_sources.h"
 
 namespace orvane::sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sim/hot_keys.h"
+#include "sim/hot_keys.h"
 
 namespace orvane::sim {
 

@@ -21,11 +21,11 @@
 
 #include "platform/notification_subscribers.h"
 #include "platform/platform.h"
-#include "platform/x11/application_tracker.h"
-#include "platform/x11/applications.h"
-#include "platform/x11/display_layout.h"
-#include "platform/x11/frame_geometry.h"
-#include "platform/x11/window_observers.h"
+#include "x11/application_tracker.h"
+#include "x11/applications.h"
+#include "x11/display_layout.h"
+#include "x11/frame_geometry.h"
+#include "x11/window_observers.h"
 
 #include <chrono>
 #include <functional>

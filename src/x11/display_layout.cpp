@@ -1,4 +1,4 @@
-#include "platform/x11/display_layout.h"
+#include "x11/display_layout.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "platform/x11/hot_keys.h"
+#include "x11/hot_keys.h"
 
 #include "keyboard/modifier_transformer.h"
 #include "keyboard/x_key_codes.h"
-#include "platform/x11/xcb_reply.h"
-#include "platform/x11/xkb_device.h"
+#include "x11/xcb_reply.h"
+#include "x11/xkb_device.h"
 
 #include <cstdlib>
 #include <vector>

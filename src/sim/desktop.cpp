@@ -1,4 +1,4 @@
-#include "platform/sim/desktop.h"
+#include "sim/desktop.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "platform/x11/desktop.h"
+#include "x11/desktop.h"
 
-#include "platform/x11/frame_geometry.h"
+#include "x11/frame_geometry.h"
 
 #include <algorithm>
 #include <cstdio>

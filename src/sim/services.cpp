@@ -1,4 +1,4 @@
-#include "platform/sim/services.h"
+#include "sim/services.h"
 
 namespace orvane::sim {
 

@@ -1,6 +1,6 @@
-#include "platform/x11/instance_lock.h"
+#include "x11/instance_lock.h"
 
-#include "platform/x11/xcb_reply.h"
+#include "x11/xcb_reply.h"
 
 namespace orvane::x11 {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sim/manual_queue.h"
+#include "sim/manual_queue.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Runs its own Xvfb, found through -displayfd so that no display number is assumed.
 
 #include "keyboard/keyboard.h"
-#include "platform/x11/x11_input_sources.h"
+#include "x11/x11_input_sources.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/sim/desktop.h"
-#include "platform/sim/hot_keys.h"
-#include "platform/sim/manual_queue.h"
-#include "platform/sim/services.h"
+#include "sim/desktop.h"
+#include "sim/hot_keys.h"
+#include "sim/manual_queue.h"
+#include "sim/services.h"
 
 namespace orvane::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/window_observers.h"
+#include "x11/window_observers.h"
 
 namespace orvane::x11 {
 

@@ -6,7 +6,7 @@
 // window of it is hidden. Plain values in, plain changes out; no X requests here.
 
 #include "platform/accessibility.h"
-#include "platform/x11/applications.h"
+#include "x11/applications.h"
 
 #include <functional>
 #include <map>

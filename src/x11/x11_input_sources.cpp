@@ -1,7 +1,7 @@
-#include "platform/x11/x11_input_sources.h"
+#include "x11/x11_input_sources.h"
 
-#include "platform/x11/xcb_reply.h"
-#include "platform/x11/xkb_device.h"
+#include "x11/xcb_reply.h"
+#include "x11/xkb_device.h"
 
 #include <vector>
 #include <xkbcommon/xkbcommon-x11.h>
