@@ -518,8 +518,12 @@ void Desktop::processPendingEvents() {
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
     noteEvent(event);
-    for (const auto& handler : eventHandlers_)
+    // A copy of each, by index: a handler may act on the desktop, which handles events again, or
+    // add a handler, which moves the others.
+    for (std::size_t i = 0; i < eventHandlers_.size(); ++i) {
+        const auto handler = eventHandlers_[i];
         handler(event);
+    }
     if (!batching_)
         deliverChanges();
 }
@@ -793,7 +797,7 @@ std::optional<xcb_window_t> Desktop::activeWindow() {
 }
 
 std::optional<Rect> Desktop::frame(WindowID window) {
-    const FrameFacts* facts = frameFacts(window);
+    const auto facts = frameFacts(window);
     if (!facts)
         return std::nullopt;
     return Rect{layout().toDisplaySpace(facts->frame.origin), facts->frame.size};
@@ -810,14 +814,14 @@ std::optional<Size> Desktop::size(WindowID window) {
 }
 
 void Desktop::writeFrame(WindowID window, Point origin, Size size) {
-    const FrameFacts* facts = frameFacts(window);
+    const auto facts = frameFacts(window);
     if (!facts)
         return;
     Connection& s = *connection_;
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request = requestForFrame({layout().toRoot(origin), size}, facts->extents,
                                                   facts->borderWidth, facts->gravity);
-    const std::vector<xcb_atom_t> maximised = facts->maximised;
+    const std::vector<xcb_atom_t>& maximised = facts->maximised;
     // The manager's own changes to the window are unknown until it is read again.
     frames_.erase(window);
 
@@ -849,13 +853,13 @@ const FrameFacts* Desktop::freshFrameFacts(WindowID window) const {
     return nullptr;
 }
 
-const FrameFacts* Desktop::frameFacts(WindowID window) {
+std::optional<FrameFacts> Desktop::frameFacts(WindowID window) {
     processPendingEvents();
     if (const FrameFacts* facts = freshFrameFacts(window))
-        return facts;
+        return *facts;
     readFrameFacts({window});
     const auto read = frames_.find(window);
-    return read == frames_.end() ? nullptr : &read->second;
+    return read == frames_.end() ? std::nullopt : std::optional(read->second);
 }
 
 void Desktop::readFrameFacts(const std::vector<WindowID>& windows) {

@@ -179,7 +179,8 @@ private:
     ClientWindow clientWindow(xcb_window_t id);
     std::optional<xcb_window_t> activeWindow();
     std::optional<Rect> frame(WindowID window);
-    const FrameFacts* frameFacts(WindowID window);
+    // A copy: the kept facts go whenever events are handled, and nearly every query handles them.
+    std::optional<FrameFacts> frameFacts(WindowID window);
     // The facts kept about the window while nothing has changed them; nothing otherwise.
     const FrameFacts* freshFrameFacts(WindowID window) const;
     // Reads the facts of all the windows in one round trip.

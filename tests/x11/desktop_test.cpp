@@ -5,11 +5,13 @@
 #include "test_desktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -266,6 +268,40 @@ TEST_F(X11Windows, AWrittenFrameIsTheOuterFrameInTheDisplaySpace) {
     desktop().writeFrame(window, target.origin, target.size);
     EXPECT_TRUE(waitForFrame(window, target));
     EXPECT_EQ(getWindowDisplayID(window), displayNamed("DUMMY0"));
+}
+
+// Pins a use-after-free: a frame was read from the kept facts after a call that handles events,
+// and the window manager's ConfigureNotify for a resize had dropped them by then (AddressSanitizer
+// shows it; without it the freed memory often still reads right).
+TEST_F(X11Windows, AWindowResizedWhileItIsReadAndWrittenGivesOnlyFramesItHad) {
+    const WindowID window = startLogo(300, 200, 300, 200).window;
+    const auto before = frameOf(window);
+    ASSERT_TRUE(before);
+    const Size small = before->size;
+    const Size large{small.width + 40, small.height + 30};
+
+    std::atomic<bool> done = false;
+    std::thread resizer([&] {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        for (std::uint32_t round = 0; !done && !xcb_connection_has_error(connection); ++round) {
+            const std::uint32_t size[] = {300 + round % 2 * 40, 200 + round % 2 * 30};
+            xcb_configure_window(connection, static_cast<xcb_window_t>(window),
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            std::free(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        }
+        xcb_disconnect(connection);
+    });
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        const auto frame = frameOf(window);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->size == small || frame->size == large)
+            << frame->width() << "x" << frame->height();
+        EXPECT_EQ(frame->origin, before->origin);
+        desktop().writeFrame(window, frame->origin, frame->size);
+    }
+    done = true;
+    resizer.join();
 }
 
 TEST_F(X11Windows, AMoveMadeJustBeforeTheConnectionClosesStillHappens) {
