@@ -1,5 +1,6 @@
 #include "x11/connection.h"
 
+#include "support/log.h"
 #include "x11/xcb_reply.h"
 
 #include <cstdlib>
@@ -28,6 +29,11 @@ std::string hostName() {
     if (gethostname(name, sizeof name - 1) != 0)
         return {};
     return name;
+}
+
+const log::Logger& x11Logger() {
+    static const log::Logger logger = log::makeLogger("X11");
+    return logger;
 }
 
 } // namespace
@@ -108,6 +114,15 @@ void Connection::wake() const {
     xcb_send_event(connection, false, wakeWindow, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+}
+
+bool logError(const xcb_generic_event_t& event) {
+    if (event.response_type != 0)
+        return false;
+    const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+    x11Logger().debug("X error %d of request %d.%d, sequence %ld, resource %ld", error.error_code,
+                      error.major_code, error.minor_code, error.full_sequence, error.resource_id);
+    return true;
 }
 
 } // namespace orvane::x11

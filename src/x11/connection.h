@@ -56,4 +56,9 @@ private:
     Connection();
 };
 
+// Logs an X error that reached the event path: a request without a reply failed, and nothing
+// waits for the answer (a window that vanished between reading and writing it, or one that was
+// gone before it could be watched). False when the event is no error.
+bool logError(const xcb_generic_event_t& event);
+
 } // namespace orvane::x11

@@ -48,10 +48,9 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
         applications_.deliverChanges();
 }
 
-// Errors of requests without replies land here too: a window that vanished between reading and
-// writing it, or one that was gone before it could be watched. Nothing waits for them, so they
-// are dropped.
 void Desktop::noteEvent(const xcb_generic_event_t& event) {
+    if (logError(event))
+        return;
     const std::uint8_t type = event.response_type & 0x7f;
     const auto& base = connection_.randrEventBase;
     if (base &&

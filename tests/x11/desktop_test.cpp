@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -302,6 +303,27 @@ TEST_F(X11Windows, AWindowResizedWhileItIsReadAndWrittenGivesOnlyFramesItHad) {
     }
     done = true;
     resizer.join();
+}
+
+TEST_F(X11Windows, AnErrorOfARequestWithoutAnAnswerIsLoggedWithTheRequestAndSequence) {
+    // An id of this connection that names no window: watching it fails, and nothing waits for
+    // that answer.
+    const xcb_window_t missing = xcb_generate_id(desktop().xcbConnection());
+    logs.clear();
+    EXPECT_EQ(desktop().size(missing), std::nullopt);
+    desktop().processPendingEvents();
+
+    std::vector<log::Record> errors;
+    for (const log::Record& record : logs.records())
+        if (record.text.starts_with("X error"))
+            errors.push_back(record);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].level, log::Level::debug);
+    EXPECT_EQ(errors[0].category, "X11");
+    // BadWindow (3) of ChangeWindowAttributes (2).
+    const std::regex line("X error 3 of request 2\\.0, sequence [1-9][0-9]*, resource " +
+                          std::to_string(missing));
+    EXPECT_TRUE(std::regex_match(errors[0].text, line)) << errors[0].text;
 }
 
 TEST_F(X11Windows, AMoveMadeJustBeforeTheConnectionClosesStillHappens) {
