@@ -28,6 +28,23 @@ FrameReplies askFrame(Connection& s, xcb_window_t id) {
             {c, xcb_ewmh_get_wm_state(&s.ewmh, id)}};
 }
 
+// The base size is the minimum size when the client names no base size.
+SizeSteps sizeSteps(const xcb_size_hints_t& hints) {
+    SizeSteps steps;
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE) {
+        steps.baseWidth = hints.base_width;
+        steps.baseHeight = hints.base_height;
+    } else if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) {
+        steps.baseWidth = hints.min_width;
+        steps.baseHeight = hints.min_height;
+    }
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) {
+        steps.widthIncrement = hints.width_inc;
+        steps.heightIncrement = hints.height_inc;
+    }
+    return steps;
+}
+
 std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) {
     if (!replies.geometry || !replies.place)
         return std::nullopt;
@@ -46,6 +63,8 @@ std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) 
     facts.gravity = hints && (hints->flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY)
                         ? hints->win_gravity
                         : std::uint32_t{XCB_GRAVITY_NORTH_WEST};
+    if (hints)
+        facts.steps = sizeSteps(*hints);
     const auto& geometry = *replies.geometry.get();
     const auto& place = *replies.place.get();
     facts.borderWidth = geometry.border_width;
@@ -97,7 +116,7 @@ void Frames::read(const std::vector<WindowID>& windows) {
 void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) {
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request =
-        requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity);
+        requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity, facts.steps);
     // The manager's own changes to the window are unknown until it is read again.
     frames_.erase(window);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The outer frames of managed windows: read with their decorations (_NET_FRAME_EXTENTS), border,
-// gravity (WM_NORMAL_HINTS) and maximised states (_NET_WM_STATE), kept until the window's events
-// tell that they changed, and written as requests to the window manager.
+// gravity and size steps (WM_NORMAL_HINTS) and maximised states (_NET_WM_STATE), kept until the
+// window's events tell that they changed, and written as requests to the window manager.
 
 #include "x11/connection.h"
 #include "x11/frame_geometry.h"
@@ -16,12 +16,14 @@
 namespace orvane::x11 {
 
 // What moving a window needs to know about it, as read at one moment: its outer frame in root
-// coordinates, its decorations, border and gravity, and which maximised states it has.
+// coordinates, its decorations, border, gravity and size steps, and which maximised states it
+// has.
 struct FrameFacts {
     Rect frame;
     FrameExtents extents;
     double borderWidth = 0;
     std::uint32_t gravity = 0;
+    SizeSteps steps;
     std::vector<xcb_atom_t> maximised;
     std::chrono::steady_clock::time_point readAt;
 };
