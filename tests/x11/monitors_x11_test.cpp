@@ -6,12 +6,18 @@
 #include "x11/xcb_reply.h"
 
 #include <map>
+#include <memory>
 #include <xcb/randr.h>
 
 namespace orvane::testing {
 namespace {
 
-const std::vector<std::string> threeSizes(std::begin(testOutputSizes), std::end(testOutputSizes));
+// A desktop of that kind with the three test sizes, without a window manager or a tray.
+std::unique_ptr<VirtualDesktop> bareDesktop(const std::string& kind) {
+    std::vector<std::string> arguments{kind, "--wm", "none", "--no-tray"};
+    arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
+    return std::make_unique<VirtualDesktop>(arguments);
+}
 
 // A client of its own, to read what the server says without the desktop under test.
 class Observer {
@@ -87,17 +93,15 @@ std::vector<std::pair<std::string, Rect>> namedFrames(x11::Desktop& desktop) {
 // client makes it probe its outputs, while its CRTC shows an area and the window manager places
 // windows there.
 TEST(X11UnprobedDesktop, OutputsThatReadDisconnectedAreDisplaysAndAreNotProbed) {
-    std::vector<std::string> arguments{"--unprobed", "--wm", "none", "--no-tray"};
-    arguments.insert(arguments.end(), threeSizes.begin(), threeSizes.end());
-    VirtualDesktop server(arguments);
-    requireDesktop(&server);
+    const auto server = bareDesktop("--unprobed");
+    requireDesktop(server.get());
     if (IsSkipped() || HasFatalFailure())
         return;
-    const Observer observer(server.display());
+    const Observer observer(server->display());
     const std::vector<std::string> disconnected = observer.disconnectedShowingAnArea();
     ASSERT_FALSE(disconnected.empty()) << "the desktop was probed: the test would show nothing";
 
-    x11::Desktop desktop(server.display().c_str());
+    x11::Desktop desktop(server->display().c_str());
     const std::map<std::string, Observer::Output> outputs = observer.outputs();
     EXPECT_EQ(desktop.activeDisplays(),
               (std::vector<DisplayID>{outputs.at("DUMMY0").id, outputs.at("DUMMY1").id,
@@ -117,16 +121,14 @@ TEST(X11UnprobedDesktop, OutputsThatReadDisconnectedAreDisplaysAndAreNotProbed) 
 
 // Xvfb has one output; monitors that a client sets split its screen, as on VNC servers.
 TEST(X11SetMonitors, MonitorsOfXvfbAreTheDisplaysNumberedByTheirOutputOrTheirName) {
-    std::vector<std::string> arguments{"--xvfb", "--wm", "none", "--no-tray"};
-    arguments.insert(arguments.end(), threeSizes.begin(), threeSizes.end());
-    VirtualDesktop server(arguments);
-    requireDesktop(&server);
+    const auto server = bareDesktop("--xvfb");
+    requireDesktop(server.get());
     if (IsSkipped() || HasFatalFailure())
         return;
-    const Observer observer(server.display());
+    const Observer observer(server->display());
     const DisplayID first = observer.outputs().at("screen").id;
 
-    x11::Desktop desktop(server.display().c_str());
+    x11::Desktop desktop(server->display().c_str());
     EXPECT_EQ(desktop.onlineDisplays(),
               (std::vector<DisplayID>{first, observer.atom("M1"), observer.atom("M2")}));
     EXPECT_EQ(desktop.activeDisplays(), desktop.onlineDisplays());
