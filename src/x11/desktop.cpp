@@ -2,7 +2,7 @@
 
 #include "support/log.h"
 #include "x11/properties.h"
-#include "x11/randr_outputs.h"
+#include "x11/randr_monitors.h"
 
 #include <algorithm>
 #include <utility>
@@ -98,12 +98,22 @@ std::optional<std::string> Desktop::windowManagerName() {
 
 const DisplayLayout& Desktop::layout() {
     processPendingEvents();
-    if (!connected())
+    if (!connected()) {
         layout_ = {};
-    if (!layoutStale_ || !connected())
         return layout_;
-    layoutStale_ = false;
-    layout_ = readOutputLayout(connection_);
+    }
+    const bool announced = std::exchange(layoutStale_, false);
+    const auto now = Clock::now();
+    if (!announced && now - layoutReadAt_ < layoutLifetime)
+        return layout_;
+    DisplayLayout read = connection_.randrEventBase
+                             ? readDisplayLayout(connection_.connection, connection_.root)
+                             : DisplayLayout{};
+    layoutReadAt_ = now;
+    // A monitor that a client set or deleted: told as the changes that RandR announces are.
+    if (!announced && read != layout_)
+        applications_.noteScreenChange();
+    layout_ = std::move(read);
     return layout_;
 }
 

@@ -8,12 +8,12 @@
 //
 // Requests of one call are sent together and their replies read afterwards, so that a call
 // costs one or two round trips whatever the number of windows involved. The display layout is
-// kept and read again when RandR reports a change. The client list, each client's process,
-// type and class, and the active window are kept and read again when their properties change:
-// a window list then costs only the trip that brings the frames of its windows along, so that
-// moving every window of an application costs one round trip, not a few per window. Frames
-// are written without waiting for an answer. Main thread only, but for the observers'
-// addNotification and removeNotification, which any thread may call.
+// kept and read again when RandR reports a change or it is a little old. The client list, each
+// client's process, type and class, and the active window are kept and read again when their
+// properties change: a window list then costs only the trip that brings the frames of its
+// windows along, so that moving every window of an application costs one round trip, not a few
+// per window. Frames are written without waiting for an answer. Main thread only, but for the
+// observers' addNotification and removeNotification, which any thread may call.
 
 #include "platform/platform.h"
 #include "x11/application_events.h"
@@ -22,6 +22,7 @@
 #include "x11/display_layout.h"
 #include "x11/frames.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,7 +121,14 @@ public:
     void write(std::string_view line) override;
 
 private:
-    // The kept display layout, read again when RandR has told a change.
+    using Clock = std::chrono::steady_clock;
+    // The layout is read again when RandR announces a change, and, since a client that sets or
+    // deletes a monitor (xrandr --setmonitor, as on Xvfb and VNC servers) makes the server
+    // announce nothing, when a query finds it older than this. Queries come in bursts (a move
+    // asks for the displays of each window): they share one read.
+    static constexpr auto layoutLifetime = std::chrono::milliseconds(250);
+
+    // The kept display layout, read again when RandR has told a change or it is a little old.
     const DisplayLayout& layout();
     // Before every query: the events that arrived make kept facts out of date.
     std::optional<FrameFacts> frameFacts(WindowID window);
@@ -133,6 +141,7 @@ private:
     ApplicationEvents applications_{connection_, clients_};
     DisplayLayout layout_;
     bool layoutStale_ = true;
+    Clock::time_point layoutReadAt_;
     bool batching_ = false;
     std::vector<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
