@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -344,10 +343,16 @@ TEST_F(X11Windows, AnErrorOfARequestWithoutAnAnswerIsLoggedWithTheRequestAndSequ
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].level, log::Level::debug);
     EXPECT_EQ(errors[0].category, "X11");
-    // BadWindow (3) of ChangeWindowAttributes (2).
-    const std::regex line("X error 3 of request 2\\.0, sequence [1-9][0-9]*, resource " +
-                          std::to_string(missing));
-    EXPECT_TRUE(std::regex_match(errors[0].text, line)) << errors[0].text;
+    // BadWindow (3) of ChangeWindowAttributes (2), with the request's sequence number.
+    const std::string& text = errors[0].text;
+    const std::string head = "X error 3 of request 2.0, sequence ";
+    const std::string tail = ", resource " + std::to_string(missing);
+    ASSERT_TRUE(text.starts_with(head) && text.ends_with(tail)) << text;
+    const std::string sequence = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_TRUE(
+        !sequence.empty() && sequence != "0" &&
+        std::all_of(sequence.begin(), sequence.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        << text;
 }
 
 TEST_F(X11Windows, AMoveMadeJustBeforeTheConnectionClosesStillHappens) {
