@@ -1,5 +1,6 @@
 #include "support/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -68,17 +69,31 @@ std::atomic<std::shared_ptr<Sink>>& sinkSlot() {
     return slot;
 }
 
-} // namespace
-
 // ORVANE_LOG=stderr keeps the lines on standard error where a journal runs too.
-std::shared_ptr<Sink> makeDefaultSink() {
+bool toJournal() {
     const char* target = std::getenv("ORVANE_LOG");
     if (target && std::string_view(target) == "stderr")
-        return std::make_shared<StderrSink>();
+        return false;
     std::error_code ignored;
-    if (std::filesystem::exists("/run/systemd/journal/socket", ignored))
+    return std::filesystem::exists("/run/systemd/journal/socket", ignored);
+}
+
+} // namespace
+
+std::shared_ptr<Sink> makeDefaultSink() {
+    if (toJournal())
         return std::make_shared<JournalSink>();
     return std::make_shared<StderrSink>();
+}
+
+void writeSystemLine(std::string_view line) {
+    const int length = static_cast<int>(std::min<std::size_t>(line.size(), 1 << 20));
+    if (toJournal()) {
+        sd_journal_send("MESSAGE=%.*s", length, line.data(), "PRIORITY=%i", LOG_NOTICE,
+                        "SYSLOG_IDENTIFIER=orvane", nullptr);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", length, line.data());
 }
 
 void setSink(std::shared_ptr<Sink> sink) {

@@ -41,6 +41,10 @@ std::shared_ptr<Sink> currentSink();
 // The default back end: the systemd journal when its socket exists, else standard error.
 std::shared_ptr<Sink> makeDefaultSink();
 
+// One line of the system log as it stands, outside the channels, where the default back end
+// writes: to the journal at notice level, else to standard error.
+void writeSystemLine(std::string_view line);
+
 // Text of one interpolated value. Overloads exist for the value kinds that log lines carry.
 inline std::string logText(std::string_view value) {
     return std::string(value);

@@ -1,8 +1,10 @@
 #pragma once
 
-// The real desktop: one XCB connection to the X server, with RandR for the displays, EWMH for
-// the managed windows and the active window, and the X-Resource extension for the processes
-// behind them. Every request is made here; the core only sees the platform seam.
+// The real desktop behind the seam: one XCB connection to the X server (connection.h), with
+// RandR for the displays (randr_outputs.h), EWMH for the managed windows and the active window
+// (client_list.h) and their frames (frames.h), and the X-Resource extension for the processes
+// behind them; the applications' notifications and records follow from them
+// (application_events.h). The core only sees the platform seam.
 //
 // Requests of one call are sent together and their replies read afterwards, so that a call
 // costs one or two round trips whatever the number of windows involved. The display layout is
@@ -12,64 +14,23 @@
 // windows along, so that moving every window of an application costs one round trip, not a few
 // per window. Frames are written without waiting for an answer. Main thread only, but for the
 // observers' addNotification and removeNotification, which any thread may call.
-//
-// Application notifications come from the root window's properties: the window manager's client
-// list tells launches, new windows and (with the processes) terminations, the active window tells
-// activations, the clients' _NET_WM_STATE tells hiding, the current desktop tells space changes,
-// RandR tells screen changes. They are followed from the first subscription or observer on, and
-// delivered while events are handled, on the thread that handles them.
 
-#include "platform/notification_subscribers.h"
 #include "platform/platform.h"
-#include "x11/application_tracker.h"
-#include "x11/applications.h"
+#include "x11/application_events.h"
+#include "x11/client_list.h"
+#include "x11/connection.h"
 #include "x11/display_layout.h"
-#include "x11/frame_geometry.h"
-#include "x11/window_observers.h"
+#include "x11/frames.h"
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace orvane::x11 {
-
-// No X server could be reached; the text says which display was tried and why.
-class ConnectionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct Connection;
-struct ClientView;
-
-// What the desktop needs to know about one managed client window.
-struct ClientWindow {
-    xcb_window_t id = XCB_NONE;
-    bool listed = false; // a normal or dialog window
-    std::optional<Pid> pid;
-    std::optional<WindowClass> windowClass;
-    // Destroyed before it could be read: its id may soon name another client's window, so what
-    // was read is not kept.
-    bool gone = false;
-};
-
-// What moving a window needs to know about it, as read at one moment: its outer frame in root
-// coordinates, its decorations, border and gravity, and which maximised states it has.
-struct FrameFacts {
-    Rect frame;
-    FrameExtents extents;
-    double borderWidth = 0;
-    std::uint32_t gravity = 0;
-    std::vector<std::uint32_t> maximised;
-    std::chrono::steady_clock::time_point readAt;
-};
 
 class Desktop final : public platform::Displays,
                       public platform::Accessibility,
@@ -161,91 +122,27 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // Frames are kept until the window's events tell that its frame, decorations, size hints or
-    // state changed, or it is written (the manager's own changes to it are unknown until it is
-    // read again). A read older than this is taken again all the same, for a window manager
-    // that moves a frame without telling the client.
-    static constexpr auto frameFactsLifetime = std::chrono::seconds(1);
     // The layout is read again when RandR announces a change, and, since a client that sets or
     // deletes a monitor (xrandr --setmonitor, as on Xvfb and VNC servers) makes the server
     // announce nothing, when a query finds it older than this. Queries come in bursts (a move
     // asks for the displays of each window): they share one read.
     static constexpr auto layoutLifetime = std::chrono::milliseconds(250);
 
+    // The kept display layout, read again when RandR has told a change or it is a little old.
     const DisplayLayout& layout();
-    // Brings the kept clients up to date: the list again when it changed, and the windows not
-    // known yet or whose properties changed. False when no window manager lists its clients.
-    bool refreshClients();
-    void keepClientOrder(std::optional<std::vector<xcb_window_t>> order);
-    // Keeps what following the applications read for the queries too: the client order, the
-    // active window and the new clients, so that they are not read again until they change.
-    void keepClientView(ClientView& view);
-    // The client as kept, or read now when it is not a listed client.
-    ClientWindow clientWindow(xcb_window_t id);
-    std::optional<xcb_window_t> activeWindow();
+    // Before every query: the events that arrived make kept facts out of date.
+    std::optional<FrameFacts> frameFacts(WindowID window);
     std::optional<Rect> frame(WindowID window);
-    const FrameFacts* frameFacts(WindowID window);
-    // The facts kept about the window while nothing has changed them; nothing otherwise.
-    const FrameFacts* freshFrameFacts(WindowID window) const;
-    // Reads the facts of all the windows in one round trip.
-    void readFrameFacts(const std::vector<WindowID>& windows);
-    RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
-                                std::optional<Pid> frontmost);
-
-    // --- following the applications ---
-    // Takes the first view of the clients, which are watched from then on.
-    void startFollowing();
     void noteEvent(const xcb_generic_event_t& event);
-    // Forgets what the event made out of date about the kept clients and frames.
-    void forgetChangedWindow(const xcb_generic_event_t& event);
-    void forgetChangedProperty(const xcb_property_notify_event_t& change);
-    // Reads what the noted events changed and delivers it; again while delivering made more
-    // changes. Not entered twice: a handler's queries only note.
-    void deliverChanges();
-    // Reads the clients again and delivers what changed about the applications.
-    void followClients();
-    void deliver(const ApplicationChange& change);
-    // Tells the creations nobody heard to the observers that listen now.
-    void tellUnheardCreations();
-    // Any thread: makes the owner of the event loop handle events, and with them the work that
-    // this thread left, by a message to a window of this connection alone.
-    void wakeEventThread();
-    // The kept record of the process, made now when it has none (or the kept one is of an
-    // earlier process with that id).
-    RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass);
-    // The class of the process's first listed window, as far as it is followed.
-    std::optional<WindowClass> followedClass(Pid pid) const;
 
-    platform::NotificationSubscribers subscribers_;
-    WindowObservers observers_;
-    std::optional<ApplicationTracker> tracker_;
-    struct KeptApplication {
-        std::uint64_t started = 0; // tells the process from a later one with the same id
-        RunningApplication app;
-    };
-    std::map<Pid, KeptApplication> records_;
-    bool batching_ = false;
-    bool delivering_ = false;
-    bool clientsChanged_ = false;
-    bool screenChanged_ = false;
-    std::set<xcb_window_t> statesChanged_;
-    // Processes with a new window that no observer heard of; gone when one hears or it ends.
-    std::set<Pid> unheardCreations_;
-    std::optional<std::uint32_t> currentDesktop_;
-
-    std::unique_ptr<Connection> connection_;
+    Connection connection_;
+    ClientList clients_{connection_};
+    Frames frames_{connection_};
+    ApplicationEvents applications_{connection_, clients_};
     DisplayLayout layout_;
     bool layoutStale_ = true;
     Clock::time_point layoutReadAt_;
-    // The root's and the clients' property changes keep these; they are read when first needed
-    // after a change. A client's entry goes when it leaves the list or its properties change.
-    std::optional<std::vector<xcb_window_t>> clientOrder_; // front to back
-    bool clientOrderStale_ = true;
-    std::map<xcb_window_t, ClientWindow> clients_;
-    std::optional<xcb_window_t> activeWindow_;
-    bool activeWindowStale_ = true;
-    std::map<WindowID, FrameFacts> frames_;
-    std::optional<DesktopEntries> desktopEntries_;
+    bool batching_ = false;
     std::vector<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
 

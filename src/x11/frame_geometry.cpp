@@ -60,10 +60,19 @@ Rect outerFrame(Point clientInside, Size clientSize, double borderWidth,
          clientSize.height + 2 * borderWidth + extents.top + extents.bottom}};
 }
 
+double nearestStep(double size, double base, double increment) {
+    if (!(increment > 1) || !(size > base))
+        return size;
+    return base + std::round((size - base) / increment) * increment;
+}
+
 ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
-                              std::uint32_t gravity) {
-    const double width = frame.width() - extents.left - extents.right - 2 * borderWidth;
-    const double height = frame.height() - extents.top - extents.bottom - 2 * borderWidth;
+                              std::uint32_t gravity, const SizeSteps& steps) {
+    const double width = nearestStep(frame.width() - extents.left - extents.right - 2 * borderWidth,
+                                     steps.baseWidth, steps.widthIncrement);
+    const double height =
+        nearestStep(frame.height() - extents.top - extents.bottom - 2 * borderWidth,
+                    steps.baseHeight, steps.heightIncrement);
     double x = frame.minX();
     double y = frame.minY();
     if (gravity == XCB_GRAVITY_STATIC) {

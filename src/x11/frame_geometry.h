@@ -26,14 +26,29 @@ struct ClientRequest {
     std::uint32_t height = 1;
 };
 
+// The sizes a client window takes (WM_NORMAL_HINTS): its base size plus whole increments, as a
+// terminal takes whole rows and columns. Increments of 1 allow every size.
+struct SizeSteps {
+    double baseWidth = 0;
+    double baseHeight = 0;
+    double widthIncrement = 1;
+    double heightIncrement = 1;
+};
+
+// The size of the step nearest to the given one; a size below the base is left to the window
+// manager. The manager floors a size between two steps, so that a window asked for a size just
+// short of its own would lose a row or column on every move.
+double nearestStep(double size, double base, double increment);
+
 // The outer frame of a client whose inner top-left corner lies at the given root point.
 Rect outerFrame(Point clientInside, Size clientSize, double borderWidth,
                 const FrameExtents& extents);
 
 // The request that makes a window manager put the outer frame at the given root rectangle. The
 // manager places the frame so that the reference point of the window's gravity (an X gravity
-// value, north-west when the client set none) stays where the request puts it.
+// value, north-west when the client set none) stays where the request puts it. The size inside
+// goes to the nearest of the client's steps.
 ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
-                              std::uint32_t gravity);
+                              std::uint32_t gravity, const SizeSteps& steps = {});
 
 } // namespace orvane::x11

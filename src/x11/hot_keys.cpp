@@ -43,7 +43,7 @@ bool selectKeymapEvents(xcb_connection_t* connection, std::int32_t device) {
     const auto cookie =
         xcb_xkb_select_events_aux_checked(connection, static_cast<xcb_xkb_device_spec_t>(device),
                                           keymapEvents, 0, 0, keymapParts, keymapParts, &details);
-    return !owned(xcb_request_check(connection, cookie));
+    return !requestError(connection, cookie);
 }
 
 // Without it a held key repeats as press and release pairs, and every release would run the
@@ -238,7 +238,7 @@ OSStatus HotKeys::grab(const Grab& grab) {
                                                grab.key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     OSStatus status = noErr;
     for (const auto cookie : cookies)
-        if (const auto error = owned(xcb_request_check(connection_, cookie)); error && !status)
+        if (const auto error = requestError(connection_, cookie); error && !status)
             status = xErrorStatus(error->error_code);
     if (status == noErr && xcb_connection_has_error(connection_))
         status = connectionLostErr;
@@ -271,8 +271,8 @@ bool HotKeys::readKeymap() {
 
 HotKeys::ModifierMasks HotKeys::readModifierMasks(xkb_keymap* keymap) const {
     ModifierMasks masks;
-    const auto mapping = owned(xcb_get_modifier_mapping_reply(
-        connection_, xcb_get_modifier_mapping(connection_), nullptr));
+    Reply<xcb_get_modifier_mapping_reply> mapping(connection_,
+                                                  xcb_get_modifier_mapping(connection_));
     if (!mapping)
         return masks;
     const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(mapping.get());

@@ -8,8 +8,7 @@ namespace {
 constexpr const char* selectionName = "_ORVANE_INSTANCE";
 
 xcb_window_t selectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
-    const auto reply =
-        owned(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    Reply<xcb_get_selection_owner_reply> reply(c, xcb_get_selection_owner(c, selection));
     return reply ? reply->owner : XCB_NONE;
 }
 

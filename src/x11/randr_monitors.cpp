@@ -13,13 +13,14 @@ std::string nameOf(const xcb_randr_get_output_info_reply_t& info) {
             static_cast<std::size_t>(xcb_randr_get_output_info_name_length(&info))};
 }
 
-std::string outputName(xcb_connection_t* c, xcb_randr_get_output_info_cookie_t cookie) {
-    const auto info = owned(xcb_randr_get_output_info_reply(c, cookie, nullptr));
-    return info ? nameOf(*info) : std::string{};
+using OutputInfo = Reply<xcb_randr_get_output_info_reply>;
+using AtomName = Reply<xcb_get_atom_name_reply>;
+
+std::string outputName(OutputInfo& info) {
+    return info ? nameOf(*info.get()) : std::string{};
 }
 
-std::string atomName(xcb_connection_t* c, xcb_get_atom_name_cookie_t cookie) {
-    const auto reply = owned(xcb_get_atom_name_reply(c, cookie, nullptr));
+std::string atomName(AtomName& reply) {
     if (!reply)
         return {};
     return {xcb_get_atom_name_name(reply.get()),
@@ -41,31 +42,28 @@ std::vector<MonitorState> monitorsOf(xcb_connection_t* c,
                             .area = {{double(info.x), double(info.y)},
                                      {double(info.width), double(info.height)}}});
     }
-    std::vector<xcb_randr_get_output_info_cookie_t> outputCookies;
-    std::vector<xcb_get_atom_name_cookie_t> atomCookies;
+    std::vector<OutputInfo> outputInfos;
+    std::vector<AtomName> atomNames;
     for (const MonitorState& monitor : monitors) {
         if (monitor.outputs.empty())
-            atomCookies.push_back(xcb_get_atom_name(c, monitor.nameAtom));
+            atomNames.emplace_back(c, xcb_get_atom_name(c, monitor.nameAtom));
         else
-            outputCookies.push_back(
-                xcb_randr_get_output_info(c, monitor.outputs.front(), XCB_CURRENT_TIME));
+            outputInfos.emplace_back(
+                c, xcb_randr_get_output_info(c, monitor.outputs.front(), XCB_CURRENT_TIME));
     }
-    auto nextOutput = outputCookies.begin();
-    auto nextAtom = atomCookies.begin();
+    auto nextOutput = outputInfos.begin();
+    auto nextAtom = atomNames.begin();
     for (MonitorState& monitor : monitors)
-        monitor.name =
-            monitor.outputs.empty() ? atomName(c, *nextAtom++) : outputName(c, *nextOutput++);
+        monitor.name = monitor.outputs.empty() ? atomName(*nextAtom++) : outputName(*nextOutput++);
     return monitors;
 }
 
 } // namespace
 
 std::vector<MonitorState> readOutputMonitors(xcb_connection_t* c, xcb_window_t root) {
-    const auto resourcesCookie = xcb_randr_get_screen_resources_current(c, root);
-    const auto primaryCookie = xcb_randr_get_output_primary(c, root);
-    const auto resources =
-        owned(xcb_randr_get_screen_resources_current_reply(c, resourcesCookie, nullptr));
-    const auto primary = owned(xcb_randr_get_output_primary_reply(c, primaryCookie, nullptr));
+    Reply<xcb_randr_get_screen_resources_current_reply> resources(
+        c, xcb_randr_get_screen_resources_current(c, root));
+    Reply<xcb_randr_get_output_primary_reply> primary(c, xcb_randr_get_output_primary(c, root));
     if (!resources)
         return {};
 
@@ -74,26 +72,26 @@ std::vector<MonitorState> readOutputMonitors(xcb_connection_t* c, xcb_window_t r
     const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
     const auto* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
     const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
-    std::vector<xcb_randr_get_output_info_cookie_t> outputCookies;
+    std::vector<OutputInfo> outputInfos;
     for (int i = 0; i < outputCount; ++i)
-        outputCookies.push_back(xcb_randr_get_output_info(c, outputs[i], stamp));
-    std::vector<xcb_randr_get_crtc_info_cookie_t> crtcCookies;
+        outputInfos.emplace_back(c, xcb_randr_get_output_info(c, outputs[i], stamp));
+    std::vector<Reply<xcb_randr_get_crtc_info_reply>> crtcInfos;
     for (int i = 0; i < crtcCount; ++i)
-        crtcCookies.push_back(xcb_randr_get_crtc_info(c, crtcs[i], stamp));
+        crtcInfos.emplace_back(c, xcb_randr_get_crtc_info(c, crtcs[i], stamp));
 
     std::map<xcb_randr_crtc_t, Rect> areas;
     for (int i = 0; i < crtcCount; ++i) {
-        const auto crtc = owned(xcb_randr_get_crtc_info_reply(c, crtcCookies[i], nullptr));
+        auto& crtc = crtcInfos[static_cast<std::size_t>(i)];
         if (crtc && crtc->mode != XCB_NONE)
             areas[crtcs[i]] = {{double(crtc->x), double(crtc->y)},
                                {double(crtc->width), double(crtc->height)}};
     }
     std::vector<OutputState> states;
     for (int i = 0; i < outputCount; ++i) {
-        const auto info = owned(xcb_randr_get_output_info_reply(c, outputCookies[i], nullptr));
+        auto& info = outputInfos[static_cast<std::size_t>(i)];
         if (!info)
             continue;
-        OutputState state{outputs[i], nameOf(*info), std::nullopt};
+        OutputState state{outputs[i], nameOf(*info.get()), std::nullopt};
         if (const auto area = areas.find(info->crtc); area != areas.end())
             state.area = area->second;
         states.push_back(std::move(state));
@@ -103,9 +101,8 @@ std::vector<MonitorState> readOutputMonitors(xcb_connection_t* c, xcb_window_t r
 
 DisplayLayout readDisplayLayout(xcb_connection_t* c, xcb_window_t root) {
     // Only the monitors that show an area; a server before RandR 1.5 answers with an error.
-    const auto monitors =
-        owned(xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, root, 1), nullptr));
-    return DisplayLayout(monitors ? monitorsOf(c, *monitors) : readOutputMonitors(c, root));
+    Reply<xcb_randr_get_monitors_reply> monitors(c, xcb_randr_get_monitors(c, root, 1));
+    return DisplayLayout(monitors ? monitorsOf(c, *monitors.get()) : readOutputMonitors(c, root));
 }
 
 } // namespace orvane::x11

@@ -35,8 +35,8 @@ struct XkbEventHeader {
 
 // Keeps whatever the connection already listens to on the root window.
 void listenToRootProperties(xcb_connection_t* connection, xcb_window_t root) {
-    const auto attributes = owned(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr));
+    Reply<xcb_get_window_attributes_reply> attributes(connection,
+                                                      xcb_get_window_attributes(connection, root));
     const std::uint32_t mask =
         (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
@@ -61,7 +61,7 @@ std::unique_ptr<X11InputSources> X11InputSources::create(xcb_connection_t* conne
     const auto selected =
         xcb_xkb_select_events_aux_checked(connection, static_cast<xcb_xkb_device_spec_t>(device),
                                           selectedEvents, 0, 0, keymapParts, keymapParts, &details);
-    if (const auto error = owned(xcb_request_check(connection, selected)))
+    if (requestError(connection, selected))
         return nullptr;
     listenToRootProperties(connection, screen->root);
 
@@ -123,9 +123,8 @@ void X11InputSources::readKeymap() {
 }
 
 void X11InputSources::readGroup() {
-    const auto state = owned(xcb_xkb_get_state_reply(
-        connection_, xcb_xkb_get_state(connection_, static_cast<xcb_xkb_device_spec_t>(device_)),
-        nullptr));
+    Reply<xcb_xkb_get_state_reply> state(
+        connection_, xcb_xkb_get_state(connection_, static_cast<xcb_xkb_device_spec_t>(device_)));
     if (state)
         selectLayout(state->group);
 }
@@ -134,9 +133,9 @@ void X11InputSources::readGroup() {
 XkbRuleNames X11InputSources::readRuleNames() const {
     if (rulesNames_ == XCB_ATOM_NONE)
         return {};
-    const auto reply = owned(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, rulesNames_, XCB_ATOM_STRING, 0, 1024),
-        nullptr));
+    Reply<xcb_get_property_reply> reply(
+        connection_,
+        xcb_get_property(connection_, 0, root_, rulesNames_, XCB_ATOM_STRING, 0, 1024));
     if (!reply || reply->format != 8)
         return {};
     const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));

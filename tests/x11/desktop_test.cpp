@@ -5,11 +5,13 @@
 #include "test_desktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -290,6 +292,67 @@ TEST_F(X11Windows, AWrittenFrameIsTheOuterFrameInTheDisplaySpace) {
     desktop().writeFrame(window, target.origin, target.size);
     EXPECT_TRUE(waitForFrame(window, target));
     EXPECT_EQ(getWindowDisplayID(window), displayNamed("DUMMY0"));
+}
+
+// Pins a use-after-free: a frame was read from the kept facts after a call that handles events,
+// and the window manager's ConfigureNotify for a resize had dropped them by then (AddressSanitizer
+// shows it; without it the freed memory often still reads right).
+TEST_F(X11Windows, AWindowResizedWhileItIsReadAndWrittenGivesOnlyFramesItHad) {
+    const WindowID window = startLogo(300, 200, 300, 200).window;
+    const auto before = frameOf(window);
+    ASSERT_TRUE(before);
+    const Size small = before->size;
+    const Size large{small.width + 40, small.height + 30};
+
+    std::atomic<bool> done = false;
+    std::thread resizer([&] {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        for (std::uint32_t round = 0; !done && !xcb_connection_has_error(connection); ++round) {
+            const std::uint32_t size[] = {300 + round % 2 * 40, 200 + round % 2 * 30};
+            xcb_configure_window(connection, static_cast<xcb_window_t>(window),
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            std::free(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        }
+        xcb_disconnect(connection);
+    });
+    for (int i = 0; i < 300 && !HasFailure(); ++i) {
+        const auto frame = frameOf(window);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->size == small || frame->size == large)
+            << frame->width() << "x" << frame->height();
+        EXPECT_EQ(frame->origin, before->origin);
+        desktop().writeFrame(window, frame->origin, frame->size);
+    }
+    done = true;
+    resizer.join();
+}
+
+TEST_F(X11Windows, AnErrorOfARequestWithoutAnAnswerIsLoggedWithTheRequestAndSequence) {
+    // An id of this connection that names no window: watching it fails, and nothing waits for
+    // that answer.
+    const xcb_window_t missing = xcb_generate_id(desktop().xcbConnection());
+    logs.clear();
+    EXPECT_EQ(desktop().size(missing), std::nullopt);
+    desktop().processPendingEvents();
+
+    std::vector<log::Record> errors;
+    for (const log::Record& record : logs.records())
+        if (record.text.starts_with("X error"))
+            errors.push_back(record);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].level, log::Level::debug);
+    EXPECT_EQ(errors[0].category, "X11");
+    // BadWindow (3) of ChangeWindowAttributes (2), with the request's sequence number.
+    const std::string& text = errors[0].text;
+    const std::string head = "X error 3 of request 2.0, sequence ";
+    const std::string tail = ", resource " + std::to_string(missing);
+    ASSERT_TRUE(text.starts_with(head) && text.ends_with(tail)) << text;
+    const std::string sequence = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_TRUE(
+        !sequence.empty() && sequence != "0" &&
+        std::all_of(sequence.begin(), sequence.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        << text;
 }
 
 TEST_F(X11Windows, AMoveMadeJustBeforeTheConnectionClosesStillHappens) {

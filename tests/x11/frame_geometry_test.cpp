@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 #include <xcb/xproto.h>
 
 namespace orvane::x11 {
@@ -75,6 +76,46 @@ TEST(FrameGeometry, FractionsRoundAndImpossibleSizesAreHeldToTheProtocolsLimits)
     EXPECT_EQ(huge.y, -32768);
     EXPECT_EQ(huge.width, 32767u);
     EXPECT_EQ(huge.height, 1u);
+}
+
+struct StepCase {
+    const char* description;
+    double size;
+    double base;
+    double increment;
+    double expected;
+};
+
+// A terminal's columns of 6 px over a base of 4 px, and rows of 13 px.
+TEST(FrameGeometry, ASizeGoesToTheNearestOfTheClientsSteps) {
+    const std::vector<StepCase> cases = {
+        {"on a step already", 646, 4, 6, 646},
+        {"just short of a step: not a column less", 645.9, 4, 6, 646},
+        {"below the middle between two steps", 648.9, 4, 6, 646},
+        {"above the middle between two steps", 649.1, 4, 6, 652},
+        {"a row scaled to a smaller display", 245.2, 4, 13, 251},
+        {"a row scaled to a larger display", 360.33, 4, 13, 355},
+        {"no increments: every size, fractions too", 484.4, 0, 1, 484.4},
+        {"an increment of zero is none", 484.4, 4, 0, 484.4},
+        {"below the base: left to the window manager", 3, 4, 6, 3},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_DOUBLE_EQ(nearestStep(c.size, c.base, c.increment), c.expected);
+    }
+    EXPECT_TRUE(std::isnan(nearestStep(std::nan(""), 4, 6)));
+}
+
+// Scaled from a larger display, an xterm's frame asks for 245.2 px inside, 18.55 rows: 19 rows,
+// where a manager flooring the size would give 18.
+TEST(FrameGeometry, TheRequestAsksForTheSizeOnTheNearestStep) {
+    const SizeSteps terminal{4, 4, 6, 13};
+    const ClientRequest request =
+        requestForFrame({{100, 100}, {324, 270.2}}, openbox, 0, XCB_GRAVITY_NORTH_WEST, terminal);
+    EXPECT_EQ(request.x, 100);
+    EXPECT_EQ(request.y, 100);
+    EXPECT_EQ(request.width, 322u);
+    EXPECT_EQ(request.height, 251u);
 }
 
 } // namespace

@@ -40,16 +40,16 @@ public:
         bool showsArea;
     };
     std::map<std::string, Output> outputs() const {
-        const auto resources = x11::owned(xcb_randr_get_screen_resources_current_reply(
-            c_, xcb_randr_get_screen_resources_current(c_, root_), nullptr));
+        x11::Reply<xcb_randr_get_screen_resources_current_reply> resources(
+            c_, xcb_randr_get_screen_resources_current(c_, root_));
         std::map<std::string, Output> found;
         if (!resources)
             return found;
         const auto* ids = xcb_randr_get_screen_resources_current_outputs(resources.get());
         const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
         for (int i = 0; i < count; ++i) {
-            const auto info = x11::owned(xcb_randr_get_output_info_reply(
-                c_, xcb_randr_get_output_info(c_, ids[i], resources->config_timestamp), nullptr));
+            x11::Reply<xcb_randr_get_output_info_reply> info(
+                c_, xcb_randr_get_output_info(c_, ids[i], resources->config_timestamp));
             if (!info)
                 continue;
             const std::string name(
@@ -71,9 +71,8 @@ public:
     }
 
     xcb_atom_t atom(const std::string& name) const {
-        const auto reply = x11::owned(xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 1, static_cast<std::uint16_t>(name.size()), name.data()),
-            nullptr));
+        x11::Reply<xcb_intern_atom_reply> reply(
+            c_, xcb_intern_atom(c_, 1, static_cast<std::uint16_t>(name.size()), name.data()));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 

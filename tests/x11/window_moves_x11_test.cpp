@@ -4,7 +4,11 @@
 #include "core/window_moves.h"
 #include "test_desktop.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <xcb/xcb_icccm.h>
 
 namespace orvane::testing {
 namespace {
@@ -60,6 +64,80 @@ TEST_F(X11WindowMoves, AMovedBackWindowReturnsToItsFrame) {
     expectMoveToNext(window, displayNamed("DUMMY0"), displayNamed("DUMMY1"));
     moveWindowToPreviousDisplay(window);
     EXPECT_TRUE(waitForFrame(window, *before));
+}
+
+// Pins a terminal shrinking on every move: its size was asked for between two of its rows and
+// columns, and the window manager floored it to the ones below. Asked for on the nearest row and
+// column, it is back to its size after a trip round the displays: exactly where the decorations
+// scale evenly (openbox, fluxbox); within a step where they do not (icewm's 10 px of sides take a
+// column once), and then it loses nothing more, trip after trip.
+TEST_F(X11WindowMoves, AnXtermIsBackToItsSizeAfterATripRoundThreeDisplays) {
+    const pid_t terminal = startClient({"xterm", "-geometry", "80x20+100+100"});
+    const auto windows = waitForWindows(terminal);
+    ASSERT_EQ(windows.size(), 1u);
+    const WindowID window = windows.front();
+    std::optional<Rect> start;
+    ASSERT_TRUE(eventually([&] {
+        start = frameOf(window);
+        return start && start->height() > 200;
+    }));
+    xcb_connection_t* connection = desktop().xcbConnection();
+    xcb_size_hints_t hints{};
+    ASSERT_TRUE(xcb_icccm_get_wm_normal_hints_reply(
+        connection, xcb_icccm_get_wm_normal_hints(connection, static_cast<xcb_window_t>(window)),
+        &hints, nullptr));
+    ASSERT_TRUE(hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC);
+    ASSERT_GT(hints.width_inc, 1);
+    ASSERT_GT(hints.height_inc, 1);
+
+    // Each move lands within a step of where the mapping sends the frame; a manager may apply
+    // the size a little after the place.
+    const auto landed = [&](const Rect& frame, const Rect& target) {
+        return std::abs(frame.width() - target.width()) <= hints.width_inc &&
+               std::abs(frame.height() - target.height()) <= hints.height_inc &&
+               std::abs(frame.minX() - target.minX()) <= hints.width_inc &&
+               std::abs(frame.minY() - target.minY()) <= hints.height_inc;
+    };
+    const auto trip = [&]() -> std::optional<Rect> {
+        for (const auto& [from, to] : {std::pair{"DUMMY0", "DUMMY1"}, std::pair{"DUMMY1", "DUMMY2"},
+                                       std::pair{"DUMMY2", "DUMMY0"}}) {
+            const auto frame = frameOf(window);
+            const auto target =
+                frame ? mapFrameBetweenDisplays(*frame, desktop().bounds(displayNamed(from)),
+                                                desktop().bounds(displayNamed(to)))
+                      : std::nullopt;
+            if (!target) {
+                ADD_FAILURE() << "no frame to move from " << from;
+                return std::nullopt;
+            }
+            moveWindowToNextDisplay(window);
+            if (!eventually([&] {
+                    const auto moved = frameOf(window);
+                    return moved && landed(*moved, *target);
+                })) {
+                ADD_FAILURE() << "the terminal did not land on " << to;
+                return std::nullopt;
+            }
+        }
+        return frameOf(window);
+    };
+    const auto first = trip();
+    ASSERT_TRUE(first);
+    EXPECT_LE(std::abs(first->width() - start->width()), hints.width_inc)
+        << start->width() << " -> " << first->width();
+    EXPECT_LE(std::abs(first->height() - start->height()), hints.height_inc)
+        << start->height() << " -> " << first->height();
+    if (ORVANE_TEST_WINDOW_MANAGER != std::string("icewm")) {
+        EXPECT_EQ(first->size, start->size) << start->width() << "x" << start->height() << " -> "
+                                            << first->width() << "x" << first->height();
+    }
+    for (int round = 2; round <= 3; ++round) {
+        SCOPED_TRACE("trip " + std::to_string(round));
+        const auto again = trip();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->size, first->size) << first->width() << "x" << first->height() << " -> "
+                                            << again->width() << "x" << again->height();
+    }
 }
 
 TEST_F(X11WindowMoves, AMaximisedWindowEndsMaximisedOnTheTargetDisplay) {

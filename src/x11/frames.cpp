@@ -1,0 +1,170 @@
+#include "x11/frames.h"
+
+#include "x11/properties.h"
+
+#include <algorithm>
+#include <iterator>
+#include <xcb/xcb_icccm.h>
+
+namespace orvane::x11 {
+namespace {
+
+struct FrameReplies {
+    Reply<xcb_get_geometry_reply> geometry;
+    Reply<xcb_translate_coordinates_reply> place;
+    PropertyReply extents;
+    PropertyReply hints;
+    PropertyReply state;
+};
+
+// The window is watched first, so that what changes about its frame after the read is told.
+FrameReplies askFrame(Connection& s, xcb_window_t id) {
+    xcb_connection_t* c = s.connection;
+    xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &watchedWindowEvents);
+    return {{c, xcb_get_geometry(c, id)},
+            {c, xcb_translate_coordinates(c, id, s.root, 0, 0)},
+            {c, xcb_ewmh_get_frame_extents(&s.ewmh, id)},
+            {c, xcb_icccm_get_wm_normal_hints(c, id)},
+            {c, xcb_ewmh_get_wm_state(&s.ewmh, id)}};
+}
+
+// The base size is the minimum size when the client names no base size.
+SizeSteps sizeSteps(const xcb_size_hints_t& hints) {
+    SizeSteps steps;
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_BASE_SIZE) {
+        steps.baseWidth = hints.base_width;
+        steps.baseHeight = hints.base_height;
+    } else if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE) {
+        steps.baseWidth = hints.min_width;
+        steps.baseHeight = hints.min_height;
+    }
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_P_RESIZE_INC) {
+        steps.widthIncrement = hints.width_inc;
+        steps.heightIncrement = hints.height_inc;
+    }
+    return steps;
+}
+
+std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) {
+    if (!replies.geometry || !replies.place)
+        return std::nullopt;
+    FrameFacts facts;
+    if (const auto states = items(replies.state, XCB_ATOM_ATOM))
+        std::copy_if(states->begin(), states->end(), std::back_inserter(facts.maximised),
+                     [&](xcb_atom_t state) {
+                         return state == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
+                                state == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ;
+                     });
+    if (const auto extents = items(replies.extents, XCB_ATOM_CARDINAL);
+        extents && extents->size() >= 4)
+        facts.extents = {double((*extents)[0]), double((*extents)[1]), double((*extents)[2]),
+                         double((*extents)[3])};
+    const auto hints = sizeHints(replies.hints);
+    facts.gravity = hints && (hints->flags & XCB_ICCCM_SIZE_HINT_P_WIN_GRAVITY)
+                        ? hints->win_gravity
+                        : std::uint32_t{XCB_GRAVITY_NORTH_WEST};
+    if (hints)
+        facts.steps = sizeSteps(*hints);
+    const auto& geometry = *replies.geometry.get();
+    const auto& place = *replies.place.get();
+    facts.borderWidth = geometry.border_width;
+    facts.frame = outerFrame({double(place.dst_x), double(place.dst_y)},
+                             {double(geometry.width), double(geometry.height)}, facts.borderWidth,
+                             facts.extents);
+    return facts;
+}
+
+} // namespace
+
+const FrameFacts* Frames::fresh(WindowID window) const {
+    const auto found = frames_.find(window);
+    if (found != frames_.end() && Clock::now() - found->second.readAt < lifetime)
+        return &found->second;
+    return nullptr;
+}
+
+bool Frames::known(WindowID window) const {
+    return fresh(window) != nullptr;
+}
+
+std::optional<FrameFacts> Frames::facts(WindowID window) {
+    if (const FrameFacts* kept = fresh(window))
+        return *kept;
+    read({window});
+    const auto read = frames_.find(window);
+    return read == frames_.end() ? std::nullopt : std::optional(read->second);
+}
+
+void Frames::read(const std::vector<WindowID>& windows) {
+    const auto now = Clock::now();
+    std::erase_if(frames_,
+                  [&](const auto& entry) { return now - entry.second.readAt >= lifetime; });
+    std::vector<FrameReplies> replies;
+    for (const WindowID window : windows)
+        replies.push_back(askFrame(s_, static_cast<xcb_window_t>(window)));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto facts = takeFrame(s_, replies[i]);
+        if (facts) {
+            facts->readAt = now;
+            frames_.insert_or_assign(windows[i], std::move(*facts));
+        } else {
+            frames_.erase(windows[i]);
+        }
+    }
+}
+
+void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) {
+    const auto id = static_cast<xcb_window_t>(window);
+    const ClientRequest request =
+        requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity, facts.steps);
+    // The manager's own changes to the window are unknown until it is read again.
+    frames_.erase(window);
+
+    const std::vector<xcb_atom_t>& maximised = facts.maximised;
+    const auto changeMaximised = [&](xcb_ewmh_wm_state_action_t action) {
+        if (!maximised.empty())
+            xcb_ewmh_request_change_wm_state(
+                &s_.ewmh, s_.screenNumber, id, action, maximised.front(),
+                maximised.size() > 1 ? maximised[1] : XCB_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    };
+    // The window manager handles these in the order they are sent: a maximised window is
+    // restored first, so that the new frame is not overridden, and maximised again where it
+    // now is.
+    changeMaximised(XCB_EWMH_WM_STATE_REMOVE);
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
+                                    static_cast<std::uint32_t>(request.y), request.width,
+                                    request.height};
+    xcb_configure_window(s_.connection, id,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    changeMaximised(XCB_EWMH_WM_STATE_ADD);
+    xcb_flush(s_.connection);
+}
+
+void Frames::forget(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+        frames_.erase(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+        return;
+    case XCB_REPARENT_NOTIFY:
+        frames_.erase(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window);
+        return;
+    case XCB_DESTROY_NOTIFY:
+        // Its id may name another window later.
+        frames_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        return;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const xcb_atom_t framing[] = {s_.ewmh._NET_FRAME_EXTENTS, s_.ewmh._NET_WM_STATE,
+                                      XCB_ATOM_WM_NORMAL_HINTS};
+        if (std::find(std::begin(framing), std::end(framing), change.atom) != std::end(framing))
+            frames_.erase(change.window);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace orvane::x11

@@ -1,0 +1,62 @@
+#pragma once
+
+// The outer frames of managed windows: read with their decorations (_NET_FRAME_EXTENTS), border,
+// gravity and size steps (WM_NORMAL_HINTS) and maximised states (_NET_WM_STATE), kept until the
+// window's events tell that they changed, and written as requests to the window manager.
+
+#include "x11/connection.h"
+#include "x11/frame_geometry.h"
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace orvane::x11 {
+
+// What moving a window needs to know about it, as read at one moment: its outer frame in root
+// coordinates, its decorations, border, gravity and size steps, and which maximised states it
+// has.
+struct FrameFacts {
+    Rect frame;
+    FrameExtents extents;
+    double borderWidth = 0;
+    std::uint32_t gravity = 0;
+    SizeSteps steps;
+    std::vector<xcb_atom_t> maximised;
+    std::chrono::steady_clock::time_point readAt;
+};
+
+class Frames {
+public:
+    explicit Frames(Connection& connection) : s_(connection) {}
+
+    // Whether facts about the window are kept that nothing has made out of date.
+    bool known(WindowID window) const;
+    // The kept facts while they are fresh, else read now; nothing when the window is gone. A
+    // copy: the kept facts go whenever events are handled.
+    std::optional<FrameFacts> facts(WindowID window);
+    // Reads the facts of all the windows in one round trip.
+    void read(const std::vector<WindowID>& windows);
+    // Asks the window manager to put the window's outer frame at that rectangle of the root,
+    // without waiting for an answer. A maximised window is restored, moved and maximised again.
+    void write(WindowID window, const FrameFacts& facts, const Rect& frame);
+    // Forgets what the event made out of date.
+    void forget(const xcb_generic_event_t& event);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    // Frames are kept until the window's events tell that its frame, decorations, size hints or
+    // state changed, or it is written (the manager's own changes to it are unknown until it is
+    // read again). A read older than this is taken again all the same, for a window manager
+    // that moves a frame without telling the client.
+    static constexpr auto lifetime = std::chrono::seconds(1);
+
+    const FrameFacts* fresh(WindowID window) const;
+
+    Connection& s_;
+    std::map<WindowID, FrameFacts> frames_;
+};
+
+} // namespace orvane::x11
