@@ -3,6 +3,7 @@
 #include "sim/sim_platform.h"
 #include "store/model_actor_database.h"
 #include "support/four_char_code.h"
+#include "support/shared_instance.h"
 #include "temporary_store.h"
 #include "unreadable_rows.h"
 
@@ -409,6 +410,24 @@ TEST(ModelActorDatabaseShared, TwoThreadsAskingAtOnceGetOneWorkingInstance) {
     EXPECT_EXIT(askForTheSharedInstanceFromTwoThreads(folder.path()), ::testing::ExitedWithCode(0),
                 "");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.storeFile()));
+}
+
+// The body of a child process: the application's actor is asked to seed and is ended at once, as
+// at exit. Gives the number of rows in the store afterwards as its exit status.
+[[noreturn]] void seedAndEndTheSharedInstance(const std::filesystem::path& dataHome) {
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    sim::SimPlatform sim;
+    platform::install(&sim.platform);
+    ModelActorDatabase::shared().ensureDefaultShortcuts([] {});
+    endSharedInstances();
+    auto database = openByHand(dataHome / "Orvane" / "db.sqlite");
+    std::_Exit(static_cast<int>(rowCount(database)));
+}
+
+// At exit the worker finishes the work asked of it and stops before the main queue goes.
+TEST(ModelActorDatabaseShared, EndingItFinishesTheWorkAlreadyAskedFor) {
+    TemporaryFolder folder;
+    EXPECT_EXIT(seedAndEndTheSharedInstance(folder.path()), ::testing::ExitedWithCode(7), "");
 }
 
 } // namespace
