@@ -36,6 +36,16 @@ protected:
         queue.runUntilIdle();
     }
 
+    // Rows 1 (Command with key 0) and 2 (Command with key 4) are stored; their load is held.
+    void startWithTheLoadPending() {
+        holdLoads = true;
+        storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+                      row(2, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0002, 4, true)};
+        makeState();
+        settle();
+        ASSERT_EQ(heldLoads.size(), 1u);
+    }
+
     Window front = 0;
 };
 
@@ -193,12 +203,7 @@ TEST_F(HotKeysTest, AShortcutRecordedAfterAnEmptyLoadFiresAtOnce) {
 // Mend: a row recorded while the load was pending kept a second registration that could never
 // be released.
 TEST_F(HotKeysTest, TheLoadKeepsARegistrationMadeWhileItWasPending) {
-    holdLoads = true;
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0002, 4, true)};
-    makeState();
-    settle();
-    ASSERT_EQ(heldLoads.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startWithTheLoadPending());
 
     // Row 1 is re-recorded and row 3 recorded before the load arrives.
     state->registerShortcut(row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 3, true));
@@ -236,12 +241,7 @@ class ChangeWhileLoading : public HotKeysTest,
 // Mend: a shortcut cleared while the load was pending was registered again from the copy that the
 // load had fetched before the clear.
 TEST_P(ChangeWhileLoading, TheRowKeepsItsCurrentStateWhenTheLoadArrives) {
-    holdLoads = true;
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0002, 4, true)};
-    makeState();
-    settle();
-    ASSERT_EQ(heldLoads.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startWithTheLoadPending());
 
     for (const std::uint16_t key : GetParam().recordedKeys) {
         if (key == 0)
