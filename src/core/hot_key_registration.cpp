@@ -8,7 +8,6 @@
 namespace orvane {
 
 void OrvaneState::registerStoredShortcuts() {
-    loadPending_ = true;
     loadShortcuts_([weak = weak_from_this()](std::vector<AppShortcutSendable> loaded) {
         if (auto state = weak.lock())
             state->registerLoadedShortcuts(std::move(loaded));

@@ -47,6 +47,7 @@ void OrvaneState::runCreationSequence() {
     updateDisplayBounds();
     observeSystemNotifications();
     updateDisplayLists();
+    loadPending_ = true;
     platform::current().mainQueue.post([weak = weak_from_this()] {
         if (auto state = weak.lock())
             state->registerStoredShortcuts();

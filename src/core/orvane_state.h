@@ -125,8 +125,8 @@ private:
 
     ShortcutLoader loadShortcuts_;
     std::vector<platform::Subscription> notificationLoops_;
-    // While the start-up load is pending: the newest copy of every row recorded or cleared
-    // meanwhile, whose registration the load must leave as it is.
+    // From the moment the start-up load is queued until it arrives: the newest copy of every row
+    // recorded or cleared meanwhile, whose registration the load must leave as it is.
     bool loadPending_ = false;
     std::map<PersistentIdentifier, AppShortcutSendable> changedWhileLoading_;
 };
