@@ -1,6 +1,8 @@
 // The orvane program: Qt's event loop is the main loop, the X11 desktop's connection is watched
-// by it, and the state object and the store start as the application's start-up describes.
+// by it, and the state object and the store start as the application's start-up describes. The
+// objects below are owned here and go in the reverse order of their making.
 
+#include "app/orderly_exit.h"
 #include "app/qt_services.h"
 #include "app/startup.h"
 #include "core/orvane_state.h"
@@ -51,6 +53,7 @@ void watchConnection(x11::Desktop& desktop, QObject& context) {
 int run(int argc, char** argv) {
     // libxcb writes with writev: a server that dies mid-write must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
+    app::ExitSignals exitSignals;
 
     std::unique_ptr<x11::Desktop> desktop;
     try {
@@ -79,6 +82,7 @@ int run(int argc, char** argv) {
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(ORVANE_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
+    exitSignals.watch();
 
     app::QtMainQueue mainQueue;
     app::QtBackgroundQueue backgroundQueue;
@@ -87,6 +91,7 @@ int run(int argc, char** argv) {
                                        *hotKeys, *desktop, userDefaults, backgroundQueue};
     desktopPlatform.inputSources = inputSources.get();
     platform::install(&desktopPlatform);
+    const app::OrderlyTeardown teardown(backgroundQueue);
     watchConnection(*desktop, application);
 
     OrvaneState::shared();

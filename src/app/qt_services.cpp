@@ -1,7 +1,6 @@
 #include "app/qt_services.h"
 
 #include <QMetaObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 
@@ -36,7 +35,7 @@ void QtMainQueue::cancel(TaskID id) {
 }
 
 void QtBackgroundQueue::post(std::function<void()> task) {
-    QThreadPool::globalInstance()->start(std::move(task));
+    pool_.start(std::move(task));
 }
 
 std::optional<double> QtUserDefaults::number(std::string_view key) {

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QSettings>
+#include <QThreadPool>
 #include <map>
 
 class QTimer;
@@ -28,9 +29,15 @@ private:
     TaskID next_ = 1;
 };
 
+// Its own pool of threads, so that Orvane can wait for its own background work at exit.
 class QtBackgroundQueue final : public platform::BackgroundQueue {
 public:
     void post(std::function<void()> task) override;
+    // Returns once every task posted so far has run.
+    void waitForDone() { pool_.waitForDone(); }
+
+private:
+    QThreadPool pool_;
 };
 
 class QtUserDefaults final : public platform::UserDefaults {

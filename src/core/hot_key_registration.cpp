@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace orvane {
 
@@ -13,20 +14,22 @@ void OrvaneState::registerStoredShortcuts() {
     });
 }
 
-// A row recorded while the load was pending keeps the registration and the copy it already has:
-// replacing the registration would leak the older hot key, and dropping the copy would silence
-// the new shortcut until the next start.
+// The load's copies were read before it arrived: a row recorded or cleared meanwhile keeps its
+// newer copy and its current registration (or none), else a cleared shortcut would fire again
+// and a replaced registration would leak the older hot key.
 void OrvaneState::registerLoadedShortcuts(std::vector<AppShortcutSendable> loaded) {
-    for (const auto& existing : appShortcuts.get()) {
-        const bool loadedToo = std::any_of(loaded.begin(), loaded.end(), [&](const auto& row) {
-            return row.persistentIdentifier == existing.persistentIdentifier;
-        });
-        if (!loadedToo)
-            loaded.push_back(existing);
-    }
+    loadPending_ = false;
+    const auto changed = std::exchange(changedWhileLoading_, {});
+    for (auto& row : loaded)
+        if (const auto newer = changed.find(row.persistentIdentifier); newer != changed.end())
+            row = newer->second;
+    for (const auto& [id, row] : changed)
+        if (std::ranges::find(loaded, id, &AppShortcutSendable::persistentIdentifier) ==
+            loaded.end())
+            loaded.push_back(row);
     appShortcuts.set(std::move(loaded));
     for (const auto& shortcut : appShortcuts.get()) {
-        if (!shortcut.holdsShortcut() || shortcutRefs.get().contains(shortcut.persistentIdentifier))
+        if (!shortcut.holdsShortcut() || changed.contains(shortcut.persistentIdentifier))
             continue;
         const auto registration =
             registerHotKey(shortcut.keyCode, shortcut.sigIG, shortcut.modifierFlags());
@@ -69,8 +72,12 @@ void OrvaneState::registerShortcut(const AppShortcutSendable& shortcut) {
     });
 }
 
+// Recording and clearing both come through here first, so this is where a change made while the
+// start-up load is pending is noted.
 void OrvaneState::unregisterHotKey(const AppShortcutSendable& shortcut) {
     log::viewModelLogger().info("Unregister Hotkey");
+    if (loadPending_)
+        changedWhileLoading_[shortcut.persistentIdentifier] = shortcut;
     auto& hotKeys = platform::current().hotKeys;
     const auto found = shortcutRefs.get().find(shortcut.persistentIdentifier);
     if (found != shortcutRefs.get().end()) {

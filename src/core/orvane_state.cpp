@@ -2,6 +2,7 @@
 
 #include "core/window_helpers.h"
 #include "store/model_actor_database.h"
+#include "support/shared_instance.h"
 
 #include <cmath>
 
@@ -27,12 +28,11 @@ std::shared_ptr<OrvaneState> OrvaneState::create(ShortcutLoader loadShortcuts) {
     return state;
 }
 
-// Never destroyed: its subscriptions and observers belong to a desktop that static destruction
-// may already have taken down.
 OrvaneState& OrvaneState::shared() {
-    static const auto* const instance = new std::shared_ptr<OrvaneState>(create(
-        [](auto onMain) { ModelActorDatabase::shared().fetchAllShortcuts(std::move(onMain)); }));
-    return **instance;
+    return *sharedInstance<OrvaneState>([] {
+        return create(
+            [](auto onMain) { ModelActorDatabase::shared().fetchAllShortcuts(std::move(onMain)); });
+    });
 }
 
 OrvaneState::OrvaneState(ShortcutLoader loadShortcuts) : loadShortcuts_(std::move(loadShortcuts)) {
@@ -47,6 +47,7 @@ void OrvaneState::runCreationSequence() {
     updateDisplayBounds();
     observeSystemNotifications();
     updateDisplayLists();
+    loadPending_ = true;
     platform::current().mainQueue.post([weak = weak_from_this()] {
         if (auto state = weak.lock())
             state->registerStoredShortcuts();

@@ -20,6 +20,10 @@ namespace orvane {
 
 enum class DisplayDirection { next, previous };
 
+namespace testing {
+struct ObserverBookkeeping;
+}
+
 // The platform references of one registered shortcut; either may be missing when its call
 // failed.
 struct HotKeyRegistration {
@@ -52,7 +56,7 @@ public:
     // notification loops are queued on the main queue and run after this returns.
     static std::shared_ptr<OrvaneState> create(ShortcutLoader loadShortcuts);
     // The process's state object over the shared store, created on first use (on the main
-    // thread, with the desktop installed) and kept until the process ends.
+    // thread, with the desktop installed); it ends with the other shared instances.
     static OrvaneState& shared();
 
     OrvaneState(const OrvaneState&) = delete;
@@ -83,7 +87,6 @@ public:
     void recordActivatedApp(const ActiveApp& app);
 
     // Hot keys.
-    void registerStoredShortcuts();
     HotKeyRegistration registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
                                       CocoaModifierFlags flags);
     void registerShortcut(const AppShortcutSendable& shortcut);
@@ -96,27 +99,36 @@ public:
     void moveFrontAppWindows(DisplayDirection direction);
     void moveRecentAppsWindows(DisplayDirection direction);
 
-    // Window observers and "Open App In".
+    // "Open App In".
+    void moveAppWindowsToSpecifiedDisplay(Pid pid);
+
+private:
+    // Tests drive the observer bookkeeping directly.
+    friend struct testing::ObserverBookkeeping;
+
+    // The steps of creation.
+    explicit OrvaneState(ShortcutLoader loadShortcuts);
+    void runCreationSequence();
+    void observeSystemNotifications();
+    void registerStoredShortcuts();
+    void registerLoadedShortcuts(std::vector<AppShortcutSendable> loaded);
     void setUpAxObservers();
+
+    // Window observer bookkeeping, driven by the creation and the notification loops.
     void addAxObserver(const ActiveApp& app);
     std::shared_ptr<WindowObserver> createAxObserver(const ActiveApp& app);
     static void addAxNotifications(const std::weak_ptr<OrvaneState>& state, const ActiveApp& app,
                                    const std::shared_ptr<WindowObserver>& observer);
     void removeAxObserver(const ActiveApp& app);
     void handleAxNotification(Pid pid, const std::string& notification);
-    void moveAppWindowsToSpecifiedDisplay(Pid pid);
-
-    // System notifications.
-    void observeSystemNotifications();
-
-private:
-    explicit OrvaneState(ShortcutLoader loadShortcuts);
-    void runCreationSequence();
-    void registerLoadedShortcuts(std::vector<AppShortcutSendable> loaded);
     void stopObserving(const ActiveApp& app, WindowObserver& observer);
 
     ShortcutLoader loadShortcuts_;
     std::vector<platform::Subscription> notificationLoops_;
+    // From the moment the start-up load is queued until it arrives: the newest copy of every row
+    // recorded or cleared meanwhile, whose registration the load must leave as it is.
+    bool loadPending_ = false;
+    std::map<PersistentIdentifier, AppShortcutSendable> changedWhileLoading_;
 };
 
 } // namespace orvane

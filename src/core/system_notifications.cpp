@@ -11,14 +11,13 @@ void forApplication(OrvaneState& state, const Notification& notification,
         (state.*action)(*app);
 }
 
-void launched(OrvaneState& state, const Notification& notification) {
-    const auto app = activeAppFromNotification(notification);
-    if (!app)
-        return;
+// A launched application other than Orvane itself.
+std::optional<ActiveApp> otherLaunchedApp(const Notification& notification) {
+    auto app = activeAppFromNotification(notification);
     const auto own = platform::current().workspace.ownBundleIdentifier();
-    if (own && *own == app->bundleIdentifier)
-        return;
-    state.addAxObserver(*app);
+    if (app && own && *own == app->bundleIdentifier)
+        return std::nullopt;
+    return app;
 }
 
 // Hidden, unhidden and space changes are followed but change nothing.
@@ -29,33 +28,37 @@ struct Loop {
     Action action;
 };
 
-constexpr Loop loops[] = {
-    {SystemNotification::applicationTerminated,
-     [](OrvaneState& s, const Notification& n) {
-         forApplication(s, n, &OrvaneState::removeAxObserver);
-     }},
-    {SystemNotification::applicationActivated,
-     [](OrvaneState& s, const Notification& n) {
-         forApplication(s, n, &OrvaneState::recordActivatedApp);
-     }},
-    {SystemNotification::applicationLaunched, launched},
-    {SystemNotification::applicationHidden, ignored},
-    {SystemNotification::applicationUnhidden, ignored},
-    {SystemNotification::activeSpaceChanged, ignored},
-    {SystemNotification::screenParametersChanged,
-     [](OrvaneState& s, const Notification&) { s.updateDisplayBounds(); }},
-    {SystemNotification::windowOcclusionChanged,
-     [](OrvaneState& s, const Notification& n) {
-         if (n.objectIsWindow)
-             s.refreshDisplayListsIfChanged();
-     }},
-};
-
 } // namespace
 
 // Each loop subscribes when its task first runs on the main queue, after the creation
 // sequence has returned; notifications posted before that are not seen.
 void OrvaneState::observeSystemNotifications() {
+    // Inside the member, so that the loops may reach the observer bookkeeping.
+    static constexpr Loop loops[] = {
+        {SystemNotification::applicationTerminated,
+         [](OrvaneState& s, const Notification& n) {
+             forApplication(s, n, &OrvaneState::removeAxObserver);
+         }},
+        {SystemNotification::applicationActivated,
+         [](OrvaneState& s, const Notification& n) {
+             forApplication(s, n, &OrvaneState::recordActivatedApp);
+         }},
+        {SystemNotification::applicationLaunched,
+         [](OrvaneState& s, const Notification& n) {
+             if (const auto app = otherLaunchedApp(n))
+                 s.addAxObserver(*app);
+         }},
+        {SystemNotification::applicationHidden, ignored},
+        {SystemNotification::applicationUnhidden, ignored},
+        {SystemNotification::activeSpaceChanged, ignored},
+        {SystemNotification::screenParametersChanged,
+         [](OrvaneState& s, const Notification&) { s.updateDisplayBounds(); }},
+        {SystemNotification::windowOcclusionChanged,
+         [](OrvaneState& s, const Notification& n) {
+             if (n.objectIsWindow)
+                 s.refreshDisplayListsIfChanged();
+         }},
+    };
     for (const Loop& loop : loops) {
         platform::current().mainQueue.post([weak = weak_from_this(), loop] {
             auto state = weak.lock();

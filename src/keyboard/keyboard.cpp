@@ -3,6 +3,7 @@
 #include "keyboard/unicode_text.h"
 #include "keyboard/xkb_input_sources.h"
 #include "platform/platform.h"
+#include "support/shared_instance.h"
 
 namespace orvane {
 namespace {
@@ -26,8 +27,10 @@ OKeyboard::OKeyboard(platform::InputSources& inputSources, NotificationCenter& n
     : layout_(inputSources, notificationCenter) {}
 
 OKeyboard& OKeyboard::shared() {
-    static OKeyboard keyboard(processInputSources(), NotificationCenter::defaultCenter());
-    return keyboard;
+    return *sharedInstance<OKeyboard>([] {
+        return std::make_shared<OKeyboard>(processInputSources(),
+                                           NotificationCenter::defaultCenter());
+    });
 }
 
 std::optional<std::string> OKeyboard::character(std::uint16_t keyCode,

@@ -18,8 +18,9 @@ public:
     OKeyboard(platform::InputSources& inputSources, NotificationCenter& notificationCenter);
 
     // Created on first use over the installed desktop's input sources and the default
-    // notification center. Without a desktop or its input sources it reads a keymap of the
-    // default layout names, and where even that cannot be compiled it answers nothing.
+    // notification center; it ends with the other shared instances. Without a desktop or its input
+    // sources it reads a keymap of the default layout names, and where even that cannot be compiled
+    // it answers nothing.
     static OKeyboard& shared();
 
     // A single lower-case character comes back as its full capital ("ß" gives "SS"); any other

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "support/log.h"
+#include "support/shared_instance.h"
 
 #include <algorithm>
 
@@ -13,15 +14,14 @@ ModelActorDatabase::ModelActorDatabase(std::shared_ptr<ModelContainer> container
       context_(modelContainer_->file()) {}
 
 ModelActorDatabase& ModelActorDatabase::shared() {
-    static ModelActorDatabase* const actor = [] {
+    return *sharedInstance<ModelActorDatabase>([] {
         auto container = sharedModelContainer();
         try {
-            return new ModelActorDatabase(container, platform::current().mainQueue);
+            return std::make_shared<ModelActorDatabase>(container, platform::current().mainQueue);
         } catch (const SQLite::Exception& failure) {
             stopForUnopenableStore({container->file().string() + ": " + failure.what()});
         }
-    }();
-    return *actor;
+    });
 }
 
 void ModelActorDatabase::ensureDefaultShortcuts(std::function<void()> onMain) {
@@ -39,17 +39,19 @@ void ModelActorDatabase::fetchAllShortcuts(
     });
 }
 
+// A row counts for its action as soon as the action reads, so that a row damaged elsewhere gets
+// no second row beside it that would register too once the first is mended.
 void ModelActorDatabase::createMissingShortcuts() {
-    std::vector<AppShortcut> rows;
+    std::vector<OrvaneShortcut> present;
     try {
-        rows = context_.fetchAppShortcuts();
-    } catch (const SQLite::Exception&) {
+        present = context_.fetchStoredActions();
+    } catch (const SQLite::Exception& failure) {
+        refuseIfDamaged(failure);
         log::databaseLogger().error("Failed to load app shortcuts");
         return;
     }
     for (const OrvaneShortcut action : allOrvaneShortcuts) {
-        if (std::ranges::any_of(rows,
-                                [action](const auto& row) { return row.shortcutName == action; }))
+        if (std::ranges::find(present, action) != present.end())
             continue;
         try {
             const auto signature = generateHotkeySignature();
@@ -61,6 +63,7 @@ void ModelActorDatabase::createMissingShortcuts() {
             }
             context_.insert(newAppShortcut(action, *signature));
         } catch (const std::exception& failure) {
+            refuseIfDamaged(failure);
             log::databaseLogger().error("Failed to save app shortcut for action %ld: %@",
                                         rawValue(action), failure);
         }
@@ -74,9 +77,18 @@ std::vector<AppShortcutSendable> ModelActorDatabase::copyAllShortcuts() {
             copies.push_back(row.sendable());
         return copies;
     } catch (const SQLite::Exception& failure) {
+        refuseIfDamaged(failure);
         log::databaseLogger().error("Failed to fetch app shortcuts: %@", failure);
         return {};
     }
+}
+
+// A file found damaged while Orvane runs is refused as it is at opening: nothing more is
+// written into it, and the user can still take it to a repair.
+void ModelActorDatabase::refuseIfDamaged(const std::exception& failure) const {
+    const auto* storeFailure = dynamic_cast<const SQLite::Exception*>(&failure);
+    if (storeFailure && isDamagedStore(*storeFailure))
+        stopForUnopenableStore({modelContainer_->file().string() + ": " + failure.what()});
 }
 
 std::optional<std::string> ModelActorDatabase::generateHotkeySignature() {
@@ -87,7 +99,8 @@ std::optional<std::string> ModelActorDatabase::generateHotkeySignature() {
 std::vector<std::string> ModelActorDatabase::existingHotkeySignatures() {
     try {
         return context_.fetchHotkeySignatures();
-    } catch (const SQLite::Exception&) {
+    } catch (const SQLite::Exception& failure) {
+        refuseIfDamaged(failure);
         log::databaseLogger().error("Failed to load app shortcuts");
         return {};
     }

@@ -25,8 +25,9 @@ public:
     ModelActorDatabase& operator=(const ModelActorDatabase&) = delete;
 
     // The process's actor over the shared container and the installed platform's main queue, made
-    // on first use from whichever thread comes first, and never destroyed. The process stops when
-    // the store cannot be opened.
+    // on first use from whichever thread comes first. It ends with the other shared instances,
+    // after the work already asked of it is done. The process stops when the store cannot be
+    // opened.
     static ModelActorDatabase& shared();
 
     // Gives every action that has no row a new row with a fresh signature and no shortcut; rows
@@ -42,6 +43,7 @@ private:
     std::vector<AppShortcutSendable> copyAllShortcuts();
     std::optional<std::string> generateHotkeySignature();
     std::vector<std::string> existingHotkeySignatures();
+    void refuseIfDamaged(const std::exception& failure) const;
 
     std::shared_ptr<ModelContainer> modelContainer_;
     platform::MainQueue& mainQueue_;

@@ -2,6 +2,7 @@
 
 #include "store/store_location.h"
 #include "support/log.h"
+#include "support/shared_instance.h"
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <sqlite3.h>
 #include <system_error>
 
 namespace orvane {
@@ -89,12 +91,22 @@ StoreOpenError openError(const std::filesystem::path& file, const std::string& r
     return {file.string() + ": " + reason};
 }
 
+// A damaged page may still read, as rows that make no sense: seeding would then write new rows
+// among the damaged ones and the user's shortcuts would be gone for good. Every page is checked
+// before anything is written.
+void checkPages(SQLite::Database& database) {
+    const std::string firstProblem = database.execAndGet("PRAGMA quick_check").getString();
+    if (firstProblem != "ok")
+        throw SQLite::Exception("database disk image is malformed (" + firstProblem + ")",
+                                SQLITE_CORRUPT);
+}
+
 // Builds the schema on a connection of its own. Everything that could refuse the file runs before
 // the first write, and the tables are made in one transaction, so a refused file keeps its bytes.
 void prepareStore(const std::filesystem::path& file) {
     SQLite::Database database(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
                               busyTimeoutMilliseconds);
-    database.exec("SELECT count(*) FROM sqlite_master");
+    checkPages(database);
     SQLite::Transaction transaction(database);
     database.exec(createTables);
     // Compiling the queries checks that every column they name exists.
@@ -121,6 +133,19 @@ std::vector<AppShortcut> ModelContext::fetchAppShortcuts() {
         }
     }
     return rows;
+}
+
+std::vector<OrvaneShortcut> ModelContext::fetchStoredActions() {
+    SQLite::Statement query(database_, "SELECT shortcutName FROM AppShortcut");
+    std::vector<OrvaneShortcut> actions;
+    while (query.executeStep()) {
+        const SQLite::Column column = query.getColumn(0);
+        if (column.getType() != SQLite::INTEGER)
+            continue;
+        if (const auto action = orvaneShortcutFromRaw(column.getInt64()))
+            actions.push_back(*action);
+    }
+    return actions;
 }
 
 std::vector<std::string> ModelContext::fetchHotkeySignatures() {
@@ -170,8 +195,13 @@ ModelContainer::open(const std::filesystem::path& file) {
     }
 }
 
+bool isDamagedStore(const SQLite::Exception& failure) {
+    const int primary = failure.getErrorCode() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 std::shared_ptr<ModelContainer> sharedModelContainer() {
-    static const std::shared_ptr<ModelContainer> container = [] {
+    return sharedInstance<ModelContainer>([] {
         const auto folder = applicationSupportDirectory();
         if (!folder)
             stopForUnopenableStore({"no application-support folder: neither $XDG_DATA_HOME nor "
@@ -180,8 +210,7 @@ std::shared_ptr<ModelContainer> sharedModelContainer() {
         if (auto* failure = std::get_if<StoreOpenError>(&opened))
             stopForUnopenableStore(*failure);
         return std::get<std::shared_ptr<ModelContainer>>(opened);
-    }();
-    return container;
+    });
 }
 
 void stopForUnopenableStore(const StoreOpenError& error) {

@@ -3,6 +3,7 @@
 #include "store/shortcut.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     // outside 0 to 6, a key code that is not a number; rows edited by hand) is left out with one
     // log line, so that the other rows still load.
     std::vector<AppShortcut> fetchAppShortcuts();
+    // The action of every row whose action can be read, whatever its other fields hold.
+    std::vector<OrvaneShortcut> fetchStoredActions();
     // The signature of every row that has one, readable or not, in the store's order.
     std::vector<std::string> fetchHotkeySignatures();
     // Stores a new row and returns it with its identifier.
@@ -43,7 +46,8 @@ struct StoreOpenError {
 class ModelContainer {
 public:
     // Opens the store, creating the file, its folder and its tables when missing. A file that is no
-    // store of these records (damaged, or with other columns) is refused and left as it is.
+    // store of these records (damaged on any page, or with other columns) is refused and left as
+    // it is.
     static std::variant<std::shared_ptr<ModelContainer>, StoreOpenError>
     open(const std::filesystem::path& file);
 
@@ -58,8 +62,12 @@ private:
 };
 
 // The process's container over "Orvane/db.sqlite" under the application-support folder, opened on
-// first use from whichever thread comes first. The process stops when it cannot be opened.
+// first use from whichever thread comes first; it ends with the other shared instances. The
+// process stops when it cannot be opened.
 std::shared_ptr<ModelContainer> sharedModelContainer();
+
+// True when the failure says that the file is damaged, or no database at all.
+bool isDamagedStore(const SQLite::Exception& failure);
 
 // Ends the process with "Could not create ModelContainer: " and the error on standard error.
 [[noreturn]] void stopForUnopenableStore(const StoreOpenError& error);

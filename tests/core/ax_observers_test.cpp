@@ -116,12 +116,14 @@ TEST_F(AxObserversTest, RemovingAnObserverLogsTheCountLeft) {
     desktop.addApplication(runningApp(20, "Viewer", "org.viewer"));
     start();
     logs.clear();
-    state->removeAxObserver(ActiveApp::fromRunningApp(runningApp(20, "Viewer", "org.viewer")));
+    testing::ObserverBookkeeping::removeAxObserver(
+        *state, ActiveApp::fromRunningApp(runningApp(20, "Viewer", "org.viewer")));
     EXPECT_EQ(appLog(), Texts{"Obserer for Viewer removed. Currently 1 observers"});
     EXPECT_TRUE(desktop.observedNotifications(20).empty());
 
     logs.clear();
-    state->removeAxObserver(ActiveApp::fromRunningApp(runningApp(99, "Never", "org.never")));
+    testing::ObserverBookkeeping::removeAxObserver(
+        *state, ActiveApp::fromRunningApp(runningApp(99, "Never", "org.never")));
     EXPECT_TRUE(logs.records().empty());
 }
 
@@ -130,7 +132,8 @@ TEST_F(AxObserversTest, RemovingAnObserverLogsTheCountLeft) {
 TEST_F(AxObserversTest, ObservingAgainReplacesTheOldObserver) {
     const Window w = desktop.addWindow(editor, {{2000, 100}, {400, 300}});
     start();
-    state->addAxObserver(ActiveApp::fromRunningApp(*desktop.application(editor)));
+    testing::ObserverBookkeeping::addAxObserver(
+        *state, ActiveApp::fromRunningApp(*desktop.application(editor)));
     background.runAll();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
     EXPECT_EQ(desktop.liveObserverCount(), 1u);
@@ -142,7 +145,7 @@ TEST_F(AxObserversTest, ANotificationFromAnEndedProcessUsesTheFallbackRecord) {
     start();
     desktop.terminate(editor);
     desktop.addApplication(runningApp(editor, "Editor", "org.editor"));
-    state->handleAxNotification(4242, "AXWindowCreated");
+    testing::ObserverBookkeeping::handleAxNotification(*state, 4242, "AXWindowCreated");
     const auto texts = appLog();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "New window created for Unknown App from pid"),
               texts.end());

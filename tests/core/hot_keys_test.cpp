@@ -1,5 +1,8 @@
 #include "state_fixture.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace orvane {
 namespace {
 
@@ -31,6 +34,16 @@ protected:
         ASSERT_TRUE(hotKeys.press(keyCode, modifiers));
         ASSERT_TRUE(hotKeys.release(keyCode, modifiers));
         queue.runUntilIdle();
+    }
+
+    // Rows 1 (Command with key 0) and 2 (Command with key 4) are stored; their load is held.
+    void startWithTheLoadPending() {
+        holdLoads = true;
+        storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+                      row(2, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0002, 4, true)};
+        makeState();
+        settle();
+        ASSERT_EQ(heldLoads.size(), 1u);
     }
 
     Window front = 0;
@@ -190,12 +203,7 @@ TEST_F(HotKeysTest, AShortcutRecordedAfterAnEmptyLoadFiresAtOnce) {
 // Mend: a row recorded while the load was pending kept a second registration that could never
 // be released.
 TEST_F(HotKeysTest, TheLoadKeepsARegistrationMadeWhileItWasPending) {
-    holdLoads = true;
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0002, 4, true)};
-    makeState();
-    settle();
-    ASSERT_EQ(heldLoads.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(startWithTheLoadPending());
 
     // Row 1 is re-recorded and row 3 recorded before the load arrives.
     state->registerShortcut(row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 3, true));
@@ -213,6 +221,64 @@ TEST_F(HotKeysTest, TheLoadKeepsARegistrationMadeWhileItWasPending) {
     pressAndRelease(6, cmd);
     EXPECT_EQ(displayOf(front), 3u);
 }
+
+// What the recorder does to row 1 (stored with Command and key 0) while the start-up load is
+// pending, and what must hold once the load has arrived.
+struct PendingChange {
+    const char* name;
+    std::vector<std::uint16_t> recordedKeys; // 0 for a clear, else the key recorded with Command
+    std::vector<std::uint16_t> registeredKeys;
+    std::uint16_t rowOneKey;
+};
+
+void PrintTo(const PendingChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class ChangeWhileLoading : public HotKeysTest,
+                           public ::testing::WithParamInterface<PendingChange> {};
+
+// Mend: a shortcut cleared while the load was pending was registered again from the copy that the
+// load had fetched before the clear.
+TEST_P(ChangeWhileLoading, TheRowKeepsItsCurrentStateWhenTheLoadArrives) {
+    ASSERT_NO_FATAL_FAILURE(startWithTheLoadPending());
+
+    for (const std::uint16_t key : GetParam().recordedKeys) {
+        if (key == 0)
+            state->unregisterHotKey(row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001,
+                                        unassignedKeyCode, false));
+        else
+            state->registerShortcut(
+                row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, key, true));
+    }
+    deliverHeldLoad();
+
+    const auto& expected = GetParam().registeredKeys;
+    for (const std::uint16_t key : std::initializer_list<std::uint16_t>{0, 3, 4, 5}) {
+        EXPECT_EQ(hotKeys.isRegistered(key, cmd), std::ranges::count(expected, key) == 1)
+            << "key " << key;
+    }
+    EXPECT_EQ(hotKeys.registrationCount(), expected.size());
+    EXPECT_EQ(hotKeys.handlerCount(), expected.size());
+    EXPECT_EQ(state->shortcutRefs.get().size(), expected.size());
+    const auto& shortcuts = state->appShortcuts.get();
+    ASSERT_EQ(shortcuts.size(), 2u);
+    const auto rowOne = std::ranges::find(shortcuts, PersistentIdentifier{1},
+                                          &AppShortcutSendable::persistentIdentifier);
+    ASSERT_NE(rowOne, shortcuts.end());
+    EXPECT_EQ(rowOne->keyCode, GetParam().rowOneKey);
+
+    pressAndRelease(4, cmd);
+    EXPECT_EQ(displayOf(front), 2u) << "the untouched row works";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HotKeysTest, ChangeWhileLoading,
+    ::testing::Values(PendingChange{"Cleared", {0}, {4}, unassignedKeyCode},
+                      PendingChange{"Recorded", {3}, {3, 4}, 3},
+                      PendingChange{"RecordedThenCleared", {3, 0}, {4}, unassignedKeyCode},
+                      PendingChange{"ClearedThenRecorded", {0, 5}, {4, 5}, 5}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace orvane

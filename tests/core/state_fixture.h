@@ -19,6 +19,20 @@ inline RunningApplication runningApp(Pid pid, std::string name, std::string bund
             .ownsMenuBar = false};
 }
 
+// The state object's observer bookkeeping, which in the program only its creation, its
+// notification loops and its observers call; the tests drive it directly.
+struct ObserverBookkeeping {
+    static void addAxObserver(OrvaneState& state, const ActiveApp& app) {
+        state.addAxObserver(app);
+    }
+    static void removeAxObserver(OrvaneState& state, const ActiveApp& app) {
+        state.removeAxObserver(app);
+    }
+    static void handleAxNotification(OrvaneState& state, Pid pid, const std::string& name) {
+        state.handleAxNotification(pid, name);
+    }
+};
+
 // A state object on the in-memory desktop. Its stored shortcuts come from `storedRows`; the load
 // is delivered on the main queue, or held until `deliverHeldLoad` when `holdLoads` is set.
 class StateTest : public SimDesktopTest {

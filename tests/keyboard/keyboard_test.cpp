@@ -1,6 +1,7 @@
 #include "keyboard/keyboard.h"
 #include "sim/input_sources.h"
 #include "sim/sim_platform.h"
+#include "support/shared_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,7 @@ TEST_F(OKeyboardTest, ModifiersChangeTheTextOnlyThroughShiftAndOption) {
 }
 
 TEST(OKeyboardShared, IsOneInstanceOverTheInstalledInputSources) {
-    // Static, so that the sources outlive the shared keyboard that observes them.
-    static sim::InputSources sources;
+    sim::InputSources sources;
     sim::KeyLayout azerty;
     azerty.keys = {{0, "q"}};
     sources.addSource(enabledSource("fr"), azerty);
@@ -85,6 +85,8 @@ TEST(OKeyboardShared, IsOneInstanceOverTheInstalledInputSources) {
     OKeyboard& keyboard = OKeyboard::shared();
     EXPECT_EQ(&keyboard, &OKeyboard::shared());
     EXPECT_EQ(keyboard.character(0, 0), "Q");
+    // The keyboard stops observing the sources before they go, as at the program's exit.
+    endSharedInstances();
     platform::install(nullptr);
 }
 

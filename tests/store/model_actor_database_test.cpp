@@ -3,8 +3,11 @@
 #include "sim/sim_platform.h"
 #include "store/model_actor_database.h"
 #include "support/four_char_code.h"
+#include "support/shared_instance.h"
 #include "temporary_store.h"
+#include "unreadable_rows.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -282,6 +285,55 @@ TEST_F(ModelActorDatabaseTest, ARowWithAnUnknownActionIsSkippedAndTheOthersStill
               42);
 }
 
+// Mend: a row whose action reads but another column does not was skipped, and the seeding added a
+// second row for its action; once the first was mended by hand, both registered.
+TEST_F(ModelActorDatabaseTest, TheDamagedRowCasesLeaveOneRowPerAction) {
+    for (const auto& damaged : testing::unreadableRows) {
+        byHand.exec("DELETE FROM AppShortcut");
+        const auto kept = insertByHand(byHand, damaged.values);
+        makeActor();
+        seed();
+
+        for (const auto action : allOrvaneShortcuts) {
+            SQLite::Statement rows(byHand, "SELECT count(*) FROM AppShortcut WHERE "
+                                           "typeof(shortcutName) = 'integer' AND shortcutName = ?");
+            rows.bind(1, rawValue(action));
+            ASSERT_TRUE(rows.executeStep());
+            EXPECT_EQ(rows.getColumn(0).getInt64(), 1)
+                << damaged.values << ", action " << rawValue(action);
+        }
+        EXPECT_EQ(
+            byHand.execAndGet("SELECT count(*) FROM AppShortcut WHERE id = " + std::to_string(kept))
+                .getInt64(),
+            1)
+            << "the damaged row stays for the user to mend";
+    }
+}
+
+// A file damaged after it was opened is refused as at opening, before anything is written.
+TEST_F(ModelActorDatabaseTest, ATablePageFoundDamagedWhileRunningStopsTheProcessAndIsLeftAlone) {
+    insertByHand(byHand, "0, 'QZaa', 1364877665, 1, 0, 0, 0, 40");
+    testing::damageTablePage(folder.storeFile(), "AppShortcut", testing::PageDamage::lostPageType);
+    const auto before = testing::fileBytes(folder.storeFile());
+
+    for (const bool seeding : {true, false}) {
+        EXPECT_EXIT(
+            {
+                makeActor();
+                if (seeding)
+                    seed();
+                else
+                    fetchAll();
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(1),
+            "^Could not create ModelContainer: " + folder.storeFile().string() +
+                ": database disk image is malformed")
+            << (seeding ? "seeding" : "loading");
+        EXPECT_EQ(testing::fileBytes(folder.storeFile()), before);
+    }
+}
+
 TEST_F(ModelActorDatabaseTest, AnEditThroughTheMainContextReachesTheNextLoad) {
     makeActor();
     seed();
@@ -358,6 +410,24 @@ TEST(ModelActorDatabaseShared, TwoThreadsAskingAtOnceGetOneWorkingInstance) {
     EXPECT_EXIT(askForTheSharedInstanceFromTwoThreads(folder.path()), ::testing::ExitedWithCode(0),
                 "");
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.storeFile()));
+}
+
+// The body of a child process: the application's actor is asked to seed and is ended at once, as
+// at exit. Gives the number of rows in the store afterwards as its exit status.
+[[noreturn]] void seedAndEndTheSharedInstance(const std::filesystem::path& dataHome) {
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    sim::SimPlatform sim;
+    platform::install(&sim.platform);
+    ModelActorDatabase::shared().ensureDefaultShortcuts([] {});
+    endSharedInstances();
+    auto database = openByHand(dataHome / "Orvane" / "db.sqlite");
+    std::_Exit(static_cast<int>(rowCount(database)));
+}
+
+// At exit the worker finishes the work asked of it and stops before the main queue goes.
+TEST(ModelActorDatabaseShared, EndingItFinishesTheWorkAlreadyAskedFor) {
+    TemporaryFolder folder;
+    EXPECT_EXIT(seedAndEndTheSharedInstance(folder.path()), ::testing::ExitedWithCode(7), "");
 }
 
 } // namespace

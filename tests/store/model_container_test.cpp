@@ -1,8 +1,10 @@
 #include "log_capture.h"
 #include "store/model_container.h"
 #include "temporary_store.h"
+#include "unreadable_rows.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -13,6 +15,7 @@ using testing::insertByHand;
 using testing::openByHand;
 using testing::openStore;
 using testing::TemporaryFolder;
+using testing::unreadableRows;
 using testing::writeFile;
 
 std::string openFailure(const std::filesystem::path& file) {
@@ -69,6 +72,46 @@ TEST_F(ModelContainerTest, RefusesADamagedFileAndLeavesItAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.storeFile().parent_path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// A store with the user's shortcuts in it, one row per action, each with a recorded key.
+void storeRecordedShortcuts(const std::filesystem::path& file) {
+    auto container = openStore(file);
+    for (const auto action : allOrvaneShortcuts) {
+        auto row = container->mainContext().insert(
+            newAppShortcut(action, "QZa" + std::to_string(rawValue(action))));
+        row.useCommand = true;
+        row.keyCode = static_cast<std::uint16_t>(rawValue(action) + 10);
+        container->mainContext().saveShortcutKeys(row);
+    }
+}
+
+// Mend: a damaged table page that still opened was written over by the seeding, and the user's
+// shortcuts were lost for good.
+TEST_F(ModelContainerTest, AStoreWithADamagedTablePageIsRefusedAndLeftByteForByteAsItWas) {
+    for (const auto damage :
+         {testing::PageDamage::scribbledRows, testing::PageDamage::lostPageType}) {
+        TemporaryFolder caseFolder;
+        const auto file = caseFolder.storeFile();
+        storeRecordedShortcuts(file);
+        testing::damageTablePage(file, "AppShortcut", damage);
+        const auto before = fileBytes(file);
+        const auto entries = folderEntries(file.parent_path());
+
+        const auto failure = openFailure(file);
+        EXPECT_EQ(failure.rfind(file.string() + ": database disk image is malformed", 0), 0u)
+            << failure;
+        EXPECT_EQ(fileBytes(file), before) << failure;
+        EXPECT_EQ(folderEntries(file.parent_path()), entries);
+    }
 }
 
 TEST_F(ModelContainerTest, RefusesAFolderThatCannotBeMadeAndLeavesWhatIsInTheWay) {
@@ -157,30 +200,7 @@ TEST_F(ModelContainerTest, AnEditSurvivesTheProcessEndingRightAfterIt) {
 
 // Rows written by hand with values no recording makes: each is left out with one line naming it.
 TEST_F(ModelContainerTest, SkipsRowsWhoseFieldsCannotBeReadAndLoadsTheOthers) {
-    struct Case {
-        std::string values, reason;
-    };
-    const Case cases[] = {
-        {"42, 'QZab', 1, 0, 0, 0, 0, 1000",
-         "shortcutName holds '42', not a whole number from 0 to 6"},
-        {"-1, 'QZab', 1, 0, 0, 0, 0, 1000",
-         "shortcutName holds '-1', not a whole number from 0 to 6"},
-        {"NULL, 'QZab', 1, 0, 0, 0, 0, 1000",
-         "shortcutName holds NULL, not a whole number from 0 to 6"},
-        {"'two', 'QZab', 1, 0, 0, 0, 0, 1000",
-         "shortcutName holds 'two', not a whole number from 0 to 6"},
-        {"2.5, 'QZab', 1, 0, 0, 0, 0, 1000",
-         "shortcutName holds '2.5', not a whole number from 0 to 6"},
-        {"2, NULL, 1, 0, 0, 0, 0, 1000", "hotkeySignature holds NULL, not text"},
-        {"2, 'QZab', -1, 0, 0, 0, 0, 1000",
-         "sigIG holds '-1', not a whole number from 0 to 4294967295"},
-        {"2, 'QZab', 1, 2, 0, 0, 0, 1000", "useCommand holds '2', not a whole number from 0 to 1"},
-        {"2, 'QZab', 1, 0, 0, 0, 'yes', 1000",
-         "useShift holds 'yes', not a whole number from 0 to 1"},
-        {"2, 'QZab', 1, 0, 0, 0, 0, 70000",
-         "keyCode holds '70000', not a whole number from 0 to 65535"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : unreadableRows) {
         TemporaryFolder caseFolder;
         auto container = openStore(caseFolder.storeFile());
         auto database = openByHand(caseFolder.storeFile());

@@ -64,4 +64,41 @@ inline std::int64_t insertByHand(SQLite::Database& database, const std::string& 
     return database.getLastInsertRowid();
 }
 
+// How a failing disk or a stray write damages one page of a table.
+enum class PageDamage {
+    // The rows' bytes are overwritten and the page's header kept: the rows may still read, as
+    // values nobody stored.
+    scribbledRows,
+    // The page's type byte is lost: reading the table fails.
+    lostPageType,
+};
+
+// Damages the root page of the table in the store file. Every write is first checkpointed into
+// the file itself, so that the damage is what the next connection reads.
+inline void damageTablePage(const std::filesystem::path& file, const std::string& table,
+                            PageDamage damage) {
+    std::int64_t pageSize = 0, page = 0;
+    {
+        auto database = openByHand(file);
+        database.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        pageSize = database.execAndGet("PRAGMA page_size").getInt64();
+        page =
+            database.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'")
+                .getInt64();
+    }
+    if (page < 2)
+        throw std::runtime_error("no page of its own for table " + table);
+    std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+    const std::int64_t start = (page - 1) * pageSize;
+    if (damage == PageDamage::lostPageType) {
+        bytes.seekp(start);
+        bytes.put('\0');
+        return;
+    }
+    // Rows fill a table page from its end; the last quarter holds the rows of a small table.
+    bytes.seekp(start + pageSize * 3 / 4);
+    for (std::int64_t at = 0; at < pageSize / 4; ++at)
+        bytes.put(static_cast<char>(0xA5 ^ (at * 7)));
+}
+
 } // namespace orvane::testing

@@ -130,6 +130,34 @@ TEST_F(OrvaneProgram, ASecondInstanceOnTheSameDisplaySaysSoAndStops) {
         << second.output;
 }
 
+struct SessionEnd {
+    int signal;
+    const char* name;
+};
+
+void PrintTo(const SessionEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class OrvaneProgramEnds : public OrvaneProgram, public ::testing::WithParamInterface<SessionEnd> {};
+
+// Mend: a desktop session ends its programs with SIGTERM, and Orvane was killed by it (status
+// 143; SIGINT 130) in the middle of whatever it was doing.
+TEST_P(OrvaneProgramEnds, InOrderWithStatusZeroAndItsStoreIntact) {
+    const pid_t orvane = startOrvane();
+    EXPECT_EQ(endClientWith(orvane, GetParam().signal, 1s), "exit status 0") << log();
+
+    SQLite::Database store(data / storeRelativePath, SQLite::OPEN_READONLY);
+    EXPECT_EQ(store.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
+}
+
+INSTANTIATE_TEST_SUITE_P(BySignal, OrvaneProgramEnds,
+                         ::testing::Values(SessionEnd{SIGTERM, "SIGTERM"},
+                                           SessionEnd{SIGINT, "SIGINT"},
+                                           SessionEnd{SIGHUP, "SIGHUP"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST(OrvaneProgramWithoutX, SaysThatNoDisplayCouldBeOpened) {
     int number = 60000;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))

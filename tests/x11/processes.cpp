@@ -74,6 +74,25 @@ Finished runProgram(const std::vector<std::string>& argv) {
     return finished;
 }
 
+std::string signalAndWait(pid_t pid, int signal, std::chrono::milliseconds limit) {
+    kill(pid, signal);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitFor(pid);
+            return "still running";
+        }
+        usleep(5000);
+    }
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "ended in an unknown way";
+}
+
 bool processRuns(pid_t pid) {
     if (kill(pid, 0) != 0)
         return false;

@@ -2,6 +2,7 @@
 
 // Starting the X clients and tools that the desktop tests drive, by argument list (no shell).
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,6 +23,10 @@ struct Finished {
     std::string output;
 };
 Finished runProgram(const std::vector<std::string>& argv);
+
+// Sends the signal to a program started above and waits up to the limit for it to end. Tells how
+// it ended: "exit status N", "killed by signal N", or "still running" (it is then killed).
+std::string signalAndWait(pid_t pid, int signal, std::chrono::milliseconds limit);
 
 // True while the process exists and is not a zombie.
 bool processRuns(pid_t pid);

@@ -154,6 +154,11 @@ void X11DesktopTest::endClient(pid_t pid) {
     endProgram(pid);
 }
 
+std::string X11DesktopTest::endClientWith(pid_t pid, int signal, std::chrono::milliseconds limit) {
+    std::erase(clients_, pid);
+    return signalAndWait(pid, signal, limit);
+}
+
 std::vector<WindowID> X11DesktopTest::waitForWindows(pid_t pid, std::size_t count) {
     std::vector<WindowID> windows;
     eventually([&] {

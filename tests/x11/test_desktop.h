@@ -73,6 +73,8 @@ protected:
     pid_t startClient(const std::vector<std::string>& argv);
     // Ends a client now, as a user closing it would.
     void endClient(pid_t pid);
+    // Sends the client the signal and waits up to the limit for it to end; tells how it ended.
+    std::string endClientWith(pid_t pid, int signal, std::chrono::milliseconds limit);
     // Waits until the process has the given number of managed windows; gives them.
     std::vector<WindowID> waitForWindows(pid_t pid, std::size_t count = 1);
     // Starts an xlogo of the given size (inside its decorations) at the given place and waits
