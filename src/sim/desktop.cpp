@@ -31,6 +31,12 @@ void Desktop::removeScreenNumber(DisplayID id) {
     display(id).hasScreenNumber = false;
 }
 
+void Desktop::moveDisplayLast(DisplayID id) {
+    const SimDisplay moved = display(id);
+    std::erase_if(displays_, [&](const SimDisplay& d) { return d.id == id; });
+    displays_.push_back(moved);
+}
+
 void Desktop::addApplication(RunningApplication application) {
     applications_.push_back({std::move(application)});
 }

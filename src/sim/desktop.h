@@ -31,6 +31,8 @@ public:
     // A mirror copy: online but not active, and without a screen of its own.
     void setMirrored(DisplayID display, bool mirrored);
     void removeScreenNumber(DisplayID display);
+    // The display moves to the end of the lists, as when the server lists its outputs anew.
+    void moveDisplayLast(DisplayID display);
     void failDisplayLists(bool fail) { failDisplayLists_ = fail; }
 
     // --- applications and windows ----------------------------------------------------------

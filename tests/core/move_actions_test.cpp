@@ -128,5 +128,61 @@ TEST_F(MoveActionsTest, WithOneActiveDisplayEveryActionWritesFramesBack) {
     EXPECT_EQ(desktop.frame(w), before);
 }
 
+// What one stored action does, found by the signature of its row. The rows carry the raw values
+// that the store keeps, so a remapped value or a crossed branch moves other windows or elsewhere.
+struct DispatchCase {
+    std::int64_t raw;
+    DisplayID front, second, other; // where each window ends
+    std::vector<int> written;       // which of them got a frame write
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* out) {
+    *out << "raw value " << c.raw;
+}
+
+class DispatcherTest : public MoveActionsTest,
+                       public ::testing::WithParamInterface<DispatchCase> {};
+
+TEST_P(DispatcherTest, TheRowWithTheSignatureRunsItsAction) {
+    const DispatchCase& c = GetParam();
+    std::vector<AppShortcutSendable> rows;
+    for (std::int64_t raw = 0; raw <= 6; ++raw)
+        rows.push_back({.persistentIdentifier = {raw + 1},
+                        .shortcutName = *orvaneShortcutFromRaw(raw),
+                        .sigIG = 0x515A0100u + static_cast<std::uint32_t>(raw)});
+    state->appShortcuts.set(std::move(rows));
+    // The front application 30 has a window on 1 (its front window) and one on 2; the older recent
+    // application 10 has one on 3.
+    const Window other = windowOn(10, 3);
+    const Window front = windowOn(30, 1);
+    const Window second = windowOn(30, 2);
+    activate(10);
+    activate(30);
+
+    state->handleHotKey(0x515A0100u + static_cast<std::uint32_t>(c.raw));
+
+    EXPECT_EQ(displayOf(front), c.front);
+    EXPECT_EQ(displayOf(second), c.second);
+    EXPECT_EQ(displayOf(other), c.other);
+    std::vector<int> written;
+    for (int i = 0; const Window w : {front, second, other}) {
+        if (desktop.frameWrites(w) > 0)
+            written.push_back(i);
+        ++i;
+    }
+    EXPECT_EQ(written, c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryAction, DispatcherTest,
+    ::testing::Values(DispatchCase{0, 2, 2, 3, {0}},       // front window, next
+                      DispatchCase{1, 3, 2, 3, {0}},       // front window, previous
+                      DispatchCase{2, 2, 3, 3, {0, 1}},    // front app, next
+                      DispatchCase{3, 3, 1, 3, {0, 1}},    // front app, previous
+                      DispatchCase{4, 2, 2, 2, {0, 1, 2}}, // recent apps, next of 1
+                      DispatchCase{5, 3, 3, 3, {0, 1, 2}}, // recent apps, previous of 1
+                      DispatchCase{6, 1, 2, 3, {}}),       // none
+    [](const auto& test) { return "raw" + std::to_string(test.param.raw); });
+
 } // namespace
 } // namespace orvane

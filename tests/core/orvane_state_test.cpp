@@ -90,6 +90,30 @@ TEST_F(OrvaneStateTest, DisplayListUpdatesAlwaysAnnounceButRefreshesOnlyOnChange
     EXPECT_EQ(state->mainDisplay.get(), 1u);
 }
 
+TEST_F(OrvaneStateTest, RefreshAssignsBothListsWhenTheSameDisplaysComeInAnotherOrder) {
+    desktop.addDisplay(1, {{0, 0}, {1920, 1080}});
+    desktop.addDisplay(2, {{1920, 0}, {1920, 1080}});
+    desktop.addDisplay(3, {{3840, 0}, {1920, 1080}});
+    desktop.setMirrored(3, true);
+    makeState();
+    int& online = count(OrvaneState::onlineDisplaysField);
+    int& active = count(OrvaneState::activeDisplaysField);
+
+    desktop.moveDisplayLast(1);
+    state->refreshDisplayListsIfChanged();
+    EXPECT_EQ(online, 1);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(state->onlineDisplays.get(), (std::vector<DisplayID>{2, 3, 1}));
+    EXPECT_EQ(state->activeDisplays.get(), (std::vector<DisplayID>{2, 1}));
+
+    // Only the mirror copy moves: the active list is the same, yet it is assigned as well.
+    desktop.moveDisplayLast(3);
+    state->refreshDisplayListsIfChanged();
+    EXPECT_EQ(online, 2);
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(state->onlineDisplays.get(), (std::vector<DisplayID>{2, 1, 3}));
+}
+
 TEST_F(OrvaneStateTest, AnUnpluggedDisplayKeepsItsLastBounds) {
     desktop.addDisplay(1, {{0, 0}, {1920, 1080}});
     desktop.addDisplay(2, {{1920, 0}, {1920, 1080}});

@@ -101,6 +101,9 @@ TEST(Key, RecognitionTakesCanonicallyEquivalentText) {
     // The Kelvin sign is canonically the capital K.
     EXPECT_EQ(keyFromCharacter("\u212A", 40), Key::k);
     EXPECT_EQ(keyFromCharacter("A\u030A"), std::nullopt); // a ring above makes it no key
+    // Neither changes under lower-casing: only their canonical forms are ";" and "`".
+    EXPECT_EQ(keyFromCharacter("\u037E", 41), Key::semicolon); // Greek question mark
+    EXPECT_EQ(keyFromCharacter("\u1FEF", 50), Key::grave);     // Greek varia
 }
 
 TEST(SpecialKey, LooksUpTheFixedTable) {
@@ -141,6 +144,66 @@ TEST(SpecialKey, ThirtyNineKeysEachFoundByItsCodeAndRecognisedByItsText) {
         const std::uint16_t code = keyCodeOf(key);
         EXPECT_EQ(specialKey(code), key) << code;
         EXPECT_EQ(keyFromCharacter(displayString(key), code), keyOf(key)) << code;
+    }
+}
+
+// The table written out row by row, so that two crossed rows or a wrong code or text show.
+TEST(SpecialKey, EveryRowHasItsKeyCodeAndDisplayString) {
+    struct Row {
+        Key key;
+        std::uint16_t keyCode;
+        std::string_view display;
+    };
+    const Row rows[] = {
+        {Key::returnKey, 36, "\r"},
+        {Key::tab, 48, "\t"},
+        {Key::space, 49, " "},
+        {Key::delete_, 51, "\u232B"},
+        {Key::escape, 53, "\u238B"},
+        {Key::f1, 122, "F1"},
+        {Key::f2, 120, "F2"},
+        {Key::f3, 99, "F3"},
+        {Key::f4, 118, "F4"},
+        {Key::f5, 96, "F5"},
+        {Key::f6, 97, "F6"},
+        {Key::f7, 98, "F7"},
+        {Key::f8, 100, "F8"},
+        {Key::f9, 101, "F9"},
+        {Key::f10, 109, "F10"},
+        {Key::f11, 103, "F11"},
+        {Key::f12, 111, "F12"},
+        {Key::f13, 105, "F13"},
+        {Key::f14, 107, "F14"},
+        {Key::f15, 113, "F15"},
+        {Key::f16, 106, "F16"},
+        {Key::f17, 64, "F17"},
+        {Key::f18, 79, "F18"},
+        {Key::f19, 80, "F19"},
+        {Key::f20, 90, "F20"},
+        {Key::help, 114, "?\u20DD"},
+        {Key::home, 115, "\u2196"},
+        {Key::pageUp, 116, "\u21DE"},
+        {Key::forwardDelete, 117, "\u2326"},
+        {Key::end, 119, "\u2198"},
+        {Key::pageDown, 121, "\u21DF"},
+        {Key::leftArrow, 123, "\u2190"},
+        {Key::rightArrow, 124, "\u2192"},
+        {Key::downArrow, 125, "\u2193"},
+        {Key::upArrow, 126, "\u2191"},
+        {Key::eisu, 102, "\u82F1\u6570"},
+        {Key::kana, 104, "\u304B\u306A"},
+        {Key::keypadClear, 71, "\u2327"},
+        {Key::keypadEnter, 76, "\u2305"},
+    };
+    ASSERT_EQ(std::size(rows), specialKeyCount);
+    for (std::size_t index = 0; index < std::size(rows); ++index) {
+        const Row& row = rows[index];
+        const auto special = specialKey(row.keyCode);
+        ASSERT_TRUE(special) << "row " << index;
+        EXPECT_EQ(static_cast<std::size_t>(*special), index) << row.keyCode;
+        EXPECT_EQ(keyOf(*special), row.key) << row.keyCode;
+        EXPECT_EQ(keyCodeOf(*special), row.keyCode) << row.keyCode;
+        EXPECT_EQ(displayString(*special), row.display) << row.keyCode;
     }
 }
 

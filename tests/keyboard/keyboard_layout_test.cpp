@@ -94,6 +94,21 @@ TEST_F(KeyboardLayoutTest, MapKeepsTheLowestCodeAndTellsKeypadTwinsByCode) {
     EXPECT_FALSE(map.contains(Key::zero));
 }
 
+TEST_F(KeyboardLayoutTest, TwoCodesThatTypeTheSameKeyLeaveItToTheLowerOne) {
+    sim::KeyLayout doubled = latin();
+    doubled.keys[10] = "z";  // a second z, above the first (6)
+    doubled.keys[3] = "q";   // a second q, below the first (12)
+    doubled.keys[50] = "\r"; // types a return, above the return key (36)
+    doubled.keys[30] = "\t"; // types a tab, below the tab key (48)
+    sources.addSource(source("doubled"), doubled);
+    start();
+    const KeyCodeMap& map = *mapOf("doubled");
+    EXPECT_EQ(map.at(Key::z), 6);
+    EXPECT_EQ(map.at(Key::q), 3);
+    EXPECT_EQ(map.at(Key::returnKey), 36);
+    EXPECT_EQ(map.at(Key::tab), 30);
+}
+
 TEST_F(KeyboardLayoutTest, SpecialCodesEnterWithTheirFixedTextWhateverTheLayoutSays) {
     sim::KeyLayout odd = latin();
     odd.keys[122] = "y"; // F1 claims to type a letter
