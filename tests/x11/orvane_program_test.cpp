@@ -63,7 +63,7 @@ protected:
     // A window that was just listed may still be placed by the manager, which would undo an
     // early move: the frame is written until it stays.
     bool place(WindowID window, const Rect& frame) {
-        return eventually([&] {
+        return waitUntil([&] {
             desktop().writeFrame(window, frame.origin, frame.size);
             return waitForFrame(window, frame, 500ms);
         });
@@ -72,7 +72,7 @@ protected:
     void activate(WindowID window) {
         const std::string id = std::to_string(window);
         run({"xdotool", "windowactivate", "--sync", id});
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(waitUntil([&] {
             return run({"xdotool", "getactivewindow"}) == id + "\n";
         })) << "window "
             << id << " did not become active";
@@ -172,7 +172,7 @@ TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
 TEST_F(OrvaneProgram, AnApplicationLaunchedWhileItRunsOpensOnTheMainDisplay) {
     startOrvane();
     const auto logo = startLogo(2100, 200);
-    EXPECT_TRUE(eventually([&] { return displayOfCentre(logo.window) == desktop().mainDisplay(); }))
+    EXPECT_TRUE(waitUntil([&] { return displayOfCentre(logo.window) == desktop().mainDisplay(); }))
         << log();
 }
 

@@ -66,6 +66,7 @@ public:
 
     // Returns once the server has taken every request sent so far.
     void sync() { keyboard_.sync(); }
+    xcb_connection_t* connection() const { return keyboard_.connection(); }
 
 private:
     XTestKeyboard keyboard_;
