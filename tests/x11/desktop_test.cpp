@@ -220,6 +220,20 @@ TEST_F(X11Windows, OwnWindowsAreNeverListed) {
     xcb_disconnect(connection);
 }
 
+// Orvane pulls a launched application's first window to the main display, and scales it, as
+// soon as the manager lists it: the window is shown all the same, smaller than it asked to be.
+TEST_F(X11Windows, AWindowShrunkAsSoonAsItIsListedIsSeenShown) {
+    const pid_t logo = startClient({"xlogo", "-geometry", "300x200+100+100"});
+    const auto windows = waitForWindows(logo);
+    ASSERT_EQ(windows.size(), 1u);
+    desktop().writeFrame(windows.front(), {100, 100}, {150, 100});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto frame = frameOf(windows.front());
+        return frame && frame->height() < 200;
+    }));
+    EXPECT_TRUE(waitUntilShown(windows.front()));
+}
+
 TEST_F(X11Windows, ReadingAFrameGivesTheOuterFrameThatXwininfoAndTheManagerDescribe) {
     const WindowID window = startLogo(200, 150, 320, 240).window;
     const auto frame = frameOf(window);

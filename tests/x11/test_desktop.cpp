@@ -212,28 +212,27 @@ X11DesktopTest::Logo X11DesktopTest::startLogo(int x, int y, int width, int heig
     const auto windows = waitForWindows(pid);
     if (windows.empty())
         return {pid, 0};
-    // The manager decorates and places the window before it shows it. The window's size tells
-    // nothing: an application launched while Orvane runs may be moved to another display, and
-    // scaled, as soon as the manager lists it.
-    EXPECT_TRUE(waitUntil([&] { return framedAndShown(windows.front()); }))
-        << "xlogo " << windows.front() << " was not shown";
+    EXPECT_TRUE(waitUntilShown(windows.front())) << "xlogo " << windows.front() << " was not shown";
     return {pid, windows.front()};
 }
 
-bool X11DesktopTest::framedAndShown(WindowID window) {
-    // Reading the frame watches the window, so that its changes wake the wait.
-    if (!frameOf(window))
-        return false;
+bool X11DesktopTest::waitUntilShown(WindowID window) {
     xcb_connection_t* connection = desktop().xcbConnection();
     const auto id = static_cast<xcb_window_t>(window);
-    const auto attributes = x11::owned(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, id), nullptr));
     const xcb_atom_t extentsAtom = x11::internAtom(connection, "_NET_FRAME_EXTENTS");
-    const auto extents = x11::owned(xcb_get_property_reply(
-        connection, xcb_get_property(connection, false, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && extents &&
-           xcb_get_property_value_length(extents.get()) == 16;
+    return waitUntil([&] {
+        // Reading the frame watches the window, so that its changes wake the wait.
+        if (!frameOf(window))
+            return false;
+        const auto attributes = x11::owned(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, id), nullptr));
+        const auto extents = x11::owned(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, false, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && extents &&
+               xcb_get_property_value_length(extents.get()) == 16;
+    });
 }
 
 std::optional<Rect> X11DesktopTest::frameOf(WindowID window) {

@@ -82,13 +82,16 @@ protected:
     // Waits until the process has the given number of managed windows; gives them.
     std::vector<WindowID> waitForWindows(pid_t pid, std::size_t count = 1);
     // Starts an xlogo of the given size (inside its decorations) at the given place and waits
-    // until the window manager has framed and shown its window. The window may already have
-    // been moved, or resized, by then.
+    // until the window manager has framed and shown its window.
     struct Logo {
         pid_t pid = -1;
         WindowID window = 0;
     };
     Logo startLogo(int x, int y, int width = 300, int height = 200);
+    // Waits until the window manager has framed the window and shows it: the window is viewable
+    // and its decorations are told. Its size tells nothing: an application launched while
+    // Orvane runs is moved to the main display, and scaled, as soon as the manager lists it.
+    bool waitUntilShown(WindowID window);
     // Waits until the window's outer frame equals the given one within one pixel.
     bool waitForFrame(WindowID window, const Rect& expected,
                       std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -107,8 +110,6 @@ private:
     void restoreArrangement();
     // Sleeps until an event arrives on the desktop's connection, for the time given at most.
     void awaitEvent(std::chrono::milliseconds limit);
-    // The window is mapped and visible, and its manager has told its decorations.
-    bool framedAndShown(WindowID window);
 
     std::unique_ptr<x11::Desktop> desktop_;
     std::unique_ptr<platform::Platform> platform_;
