@@ -187,7 +187,7 @@ TEST_F(X11Windows, AnApplicationsNormalAndDialogWindowsAreListedFrontToBack) {
     // Whichever window is activated comes first.
     for (const WindowID window : {windows[2], windows[1], windows[0]}) {
         run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(waitUntil([&] {
             const auto listed = desktop().windows(client);
             return listed && !listed->empty() && listed->front() == window;
         })) << "window "
@@ -202,7 +202,7 @@ TEST_F(X11Windows, AListFollowsWindowsOpenedRetypedAndClosedAfterItWasRead) {
     ASSERT_EQ(first.size(), 1u);
 
     ::kill(client, SIGUSR1);
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(waitUntil([&] {
         const auto listed = desktop().windows(client);
         return listed && listed->size() == 2;
     }));
@@ -210,13 +210,13 @@ TEST_F(X11Windows, AListFollowsWindowsOpenedRetypedAndClosedAfterItWasRead) {
     // A window that becomes a utility window is no longer one the user works with.
     run({"xprop", "-id", std::to_string(first.front()), "-f", "_NET_WM_WINDOW_TYPE", "32a", "-set",
          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"});
-    EXPECT_TRUE(eventually([&] {
-        const auto listed = desktop().windows(client);
-        return listed && listed->size() == 1 && listed->front() != first.front();
-    }));
+    // xprop has set the type when it ends: the change is told to this connection by then.
+    sync();
+    const auto listed = desktop().windows(client);
+    EXPECT_TRUE(listed && listed->size() == 1 && listed->front() != first.front());
 
     endClient(client);
-    EXPECT_TRUE(eventually([&] { return desktop().windows(client) == std::vector<WindowID>{}; }));
+    EXPECT_TRUE(waitUntil([&] { return desktop().windows(client) == std::vector<WindowID>{}; }));
 }
 
 TEST_F(X11Windows, AProcessIsFoundByTheServerWhenItsDeclaredPidIsNotLocal) {
@@ -238,12 +238,26 @@ TEST_F(X11Windows, OwnWindowsAreNeverListed) {
     xcb_map_window(connection, own);
     xcb_flush(connection);
     // Once the manager has framed it, it is a managed client like any other.
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(waitUntil([&] {
         const auto size = desktop().size(own);
         return size && size->height > 100;
     }));
     EXPECT_EQ(desktop().windows(getpid()), std::vector<WindowID>{});
     xcb_disconnect(connection);
+}
+
+// Orvane pulls a launched application's first window to the main display, and scales it, as
+// soon as the manager lists it: the window is shown all the same, smaller than it asked to be.
+TEST_F(X11Windows, AWindowShrunkAsSoonAsItIsListedIsSeenShown) {
+    const pid_t logo = startClient({"xlogo", "-geometry", "300x200+100+100"});
+    const auto windows = waitForWindows(logo);
+    ASSERT_EQ(windows.size(), 1u);
+    desktop().writeFrame(windows.front(), {100, 100}, {150, 100});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto frame = frameOf(windows.front());
+        return frame && frame->height() < 200;
+    }));
+    EXPECT_TRUE(waitUntilShown(windows.front()));
 }
 
 TEST_F(X11Windows, ReadingAFrameGivesTheOuterFrameThatXwininfoAndTheManagerDescribe) {
@@ -378,11 +392,11 @@ TEST_F(X11Applications, TheFrontmostApplicationIsTheProcessOfTheActiveWindow) {
     const auto logoWindows = waitForWindows(logo);
     ASSERT_FALSE(terminalWindows.empty() || logoWindows.empty());
 
+    // xdotool ends once the manager reports the window active.
     run({"xdotool", "windowactivate", "--sync", std::to_string(terminalWindows.front())});
-    ASSERT_TRUE(eventually([&] {
-        const auto front = desktop().frontmostApplication();
-        return front && front->pid == terminal;
-    }));
+    sync();
+    const auto active = desktop().frontmostApplication();
+    ASSERT_TRUE(active && active->pid == terminal);
     const RunningApplication front = *desktop().frontmostApplication();
     // xterm has a desktop entry; its name, id and icon come from there.
     EXPECT_EQ(front.localizedName, "XTerm");

@@ -48,34 +48,17 @@ protected:
         EXPECT_TRUE(ref);
         return ref.value_or(0);
     }
-    // Hands the events to the hot keys until the given number has arrived.
-    bool waitForEvents(std::size_t count) {
-        return eventually([&] {
-            desktop().processPendingEvents();
-            return events.size() >= count;
-        });
-    }
-    // Returns once the server has taken every request of the desktop's connection; the server
-    // serves its clients in no set order.
-    void syncDesktop() {
-        xcb_connection_t* connection = desktop().xcbConnection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-    // Every event that the other client's typing caused has arrived after a round trip.
-    void drainEvents() {
-        other->sync();
-        syncDesktop();
-        desktop().processPendingEvents();
-    }
     std::vector<std::uint32_t> kinds() const {
         std::vector<std::uint32_t> result;
         for (const HotKeyEvent& event : events)
             result.push_back(event.kind);
         return result;
     }
+    // Every event that the other client's typing caused has arrived and been handled once both
+    // connections had an answer.
     void expectOnePressAndRelease(EventHotKeyID id) {
-        ASSERT_TRUE(waitForEvents(2));
-        drainEvents();
+        sync(other->connection());
+        ASSERT_GE(events.size(), 2u);
         EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{kEventHotKeyPressed, kEventHotKeyReleased}));
         for (const HotKeyEvent& event : events)
             EXPECT_EQ(event.hotKeyID, id);
@@ -114,7 +97,7 @@ TEST_F(X11HotKeys, OtherModifiersOrKeysDoNotFire) {
     other->tap(keyA);
     other->release(optionKey);
     other->release(commandKey);
-    drainEvents();
+    sync(other->connection());
     EXPECT_TRUE(events.empty());
 }
 
@@ -134,7 +117,7 @@ TEST_F(X11HotKeys, ACombinationHeldByAnotherClientFailsWholeAndTheOthersStillWor
     EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, firstID, ref),
               x11::grabHeldElsewhereErr);
     EXPECT_FALSE(ref);
-    syncDesktop();
+    sync();
     EXPECT_TRUE(other->grab(rightArrow, xCommandOption));
     EXPECT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK));
 
@@ -166,17 +149,17 @@ TEST_F(X11HotKeys, UnregisteringGivesTheCombinationBackAndSilencesIt) {
     const HotKeyRef ref = registerCombination(rightArrow, commandOption, firstID);
     EXPECT_FALSE(other->grab(rightArrow, xCommandOption));
     hotKeys->unregisterEventHotKey(ref);
-    syncDesktop();
+    sync();
     EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
     other->typeCommandOption(rightArrow);
-    drainEvents();
+    sync(other->connection());
     EXPECT_TRUE(events.empty());
 }
 
 TEST_F(X11HotKeys, DroppingTheHotKeysGivesEveryGrabBack) {
     registerCombination(rightArrow, commandOption, firstID);
     hotKeys.reset();
-    syncDesktop();
+    sync();
     EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
 }
 
@@ -206,10 +189,7 @@ TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
     other->press(optionKey);
     other->press(rightArrow);
     // The server's auto-repeat sends the held key again and again.
-    ASSERT_TRUE(eventually([&] {
-        desktop().processPendingEvents();
-        return presses >= 3;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return presses >= 3; }));
     other->release(optionKey);
     other->release(commandKey);
     other->release(rightArrow);
@@ -265,11 +245,10 @@ protected:
 TEST_F(X11HotKeysOnAChangedKeymap, GrabsFollowTheModifiersToTheirNewPlace) {
     registerCombination(rightArrow, commandOption, firstID);
     run({"xmodmap", "-e", "clear mod4", "-e", "add mod3 = Super_L Super_R"});
-    // The grab has moved once the combination with Mod4 is free for others again.
-    ASSERT_TRUE(eventually([&] {
-        desktop().processPendingEvents();
-        return other->grab(rightArrow, xCommandOption);
-    }));
+    // The new modifier map is told when xmodmap sets it; the grab has moved once the
+    // combination with Mod4 is free for others again.
+    sync();
+    ASSERT_TRUE(other->grab(rightArrow, xCommandOption));
     EXPECT_FALSE(other->grab(rightArrow, XCB_MOD_MASK_3 | XCB_MOD_MASK_1));
     other->readKeymap();
     other->typeCommandOption(rightArrow);
@@ -312,7 +291,7 @@ TEST_F(X11HotKeyActions, AStoredShortcutTypedOnTheKeyboardMovesTheFrontWindow) {
 
     const Logo logo = startLogo(200, 150);
     run({"wmctrl", "-i", "-a", std::to_string(logo.window)});
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto front = desktop().frontmostApplication();
         return front && front->pid == logo.pid;
     }));

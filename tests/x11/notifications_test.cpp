@@ -84,7 +84,7 @@ TEST_F(X11Notifications, AProcessThatClosesItsLastWindowButRunsOnIsNotTerminated
     ASSERT_FALSE(windows.empty());
     ASSERT_TRUE(desktop().application(client));
     run({"xdotool", "windowunmap", "--sync", std::to_string(windows.front())});
-    ASSERT_TRUE(eventually([&] { return desktop().windows(client)->empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return desktop().windows(client)->empty(); }));
     desktop().processPendingEvents();
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(desktop().application(client));
@@ -119,7 +119,7 @@ TEST_F(X11Notifications, MinimisingEveryWindowHidesTheApplicationAndRestoringOne
     ASSERT_EQ(windows.size(), 2u);
 
     run({"xdotool", "windowminimize", "--sync", std::to_string(windows[0])});
-    handleEventsUntil([] { return true; });
+    sync();
     EXPECT_TRUE(heardOf(SystemNotification::applicationHidden, client).empty());
     run({"xdotool", "windowminimize", "--sync", std::to_string(windows[1])});
     ASSERT_TRUE(handleEventsUntil(
@@ -134,8 +134,10 @@ TEST_F(X11Notifications, MinimisingEveryWindowHidesTheApplicationAndRestoringOne
 
 TEST_F(X11Notifications, ARearrangedDisplayChangesTheScreenParameters) {
     follow({SystemNotification::screenParametersChanged});
+    // The server tells the change before it answers xrandr, so it is here once xrandr ends.
     run({"xrandr", "--output", "DUMMY2", "--pos", "4480x200"});
-    EXPECT_TRUE(handleEventsUntil([&] { return !heard.empty(); }));
+    sync();
+    EXPECT_FALSE(heard.empty());
 }
 
 TEST_F(X11Notifications, SwitchingDesktopsChangesTheActiveSpace) {
@@ -175,10 +177,10 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
     char first[32];
     std::snprintf(first, sizeof first, "0x%llx",
                   static_cast<unsigned long long>(waitForWindows(client, 1).front()));
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return run({"xprop", "-root", "_NET_CLIENT_LIST"}).find(first) != std::string::npos;
     }));
-    handleEventsUntil([] { return true; });
+    sync();
     toldObserver.clear();
     toldWitness.clear();
 
@@ -219,7 +221,7 @@ TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
     const auto later = desktop().createObserver(
         client, [&](Pid, const std::string& name) { told.push_back("later " + name); }, status);
     desktop().addNotification(*later, client, "AXWindowCreated");
-    handleEventsUntil([] { return true; });
+    sync();
     EXPECT_EQ(told, std::vector<std::string>{"AXWindowCreated"});
 }
 
@@ -249,13 +251,13 @@ TEST_F(X11Notifications, ANewWindowOfAnObservedApplicationPullsItsWindowsToTheMa
     const DisplayID second = displayNamed("DUMMY1");
     const Rect secondBounds = desktop().bounds(second);
     // The manager decorates the window before it shows it; it is moved once it is shown.
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto frame = frameOf(windows.front());
         return frame && frame->height() > 160;
     }));
     desktop().writeFrame(windows.front(), {secondBounds.minX() + 200, secondBounds.minY() + 200},
                          frameOf(windows.front())->size);
-    ASSERT_TRUE(eventually([&] { return getWindowDisplayID(windows.front()) == second; }));
+    ASSERT_TRUE(waitUntil([&] { return getWindowDisplayID(windows.front()) == second; }));
 
     openAnotherWindow(client);
     EXPECT_TRUE(handleEventsUntil([&] {

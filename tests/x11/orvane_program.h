@@ -63,7 +63,7 @@ protected:
     // A window that was just listed may still be placed by the manager, which would undo an
     // early move: the frame is written until it stays.
     bool place(WindowID window, const Rect& frame) {
-        return eventually([&] {
+        return waitUntil([&] {
             desktop().writeFrame(window, frame.origin, frame.size);
             return waitForFrame(window, frame, 500ms);
         });
@@ -72,7 +72,7 @@ protected:
     void activate(WindowID window) {
         const std::string id = std::to_string(window);
         run({"xdotool", "windowactivate", "--sync", id});
-        EXPECT_TRUE(eventually([&] {
+        EXPECT_TRUE(waitUntil([&] {
             return run({"xdotool", "getactivewindow"}) == id + "\n";
         })) << "window "
             << id << " did not become active";

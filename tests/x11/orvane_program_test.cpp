@@ -76,7 +76,7 @@ TEST_F(OrvaneProgram, ANewWindowPullsItsApplicationToTheMainDisplay) {
 TEST_F(OrvaneProgram, AnApplicationLaunchedWhileItRunsOpensOnTheMainDisplay) {
     startOrvane();
     const auto logo = startLogo(2100, 200);
-    EXPECT_TRUE(eventually([&] { return displayOfCentre(logo.window) == desktop().mainDisplay(); }))
+    EXPECT_TRUE(waitUntil([&] { return displayOfCentre(logo.window) == desktop().mainDisplay(); }))
         << log();
 }
 

@@ -64,8 +64,8 @@ public:
         return all;
     }
 
-    // Returns once the server has taken every request sent so far.
-    void sync() { keyboard_.sync(); }
+    // For a round trip that tells when the server has taken what this client sent.
+    xcb_connection_t* connection() const { return keyboard_.connection(); }
 
 private:
     XTestKeyboard keyboard_;

@@ -1,7 +1,11 @@
 #include "test_desktop.h"
 
+#include "x11/xcb_reply.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <poll.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +23,15 @@ std::string valueAfter(const std::string& text, const std::string& key) {
 
 bool near(double a, double b) {
     return std::abs(a - b) <= 1.0;
+}
+
+// How long a wait sleeps at most between two looks at its condition, for what no event of the
+// desktop's connection tells: a window manager maps a frame, which its client's window is not
+// told of, and other processes write files and end.
+constexpr std::chrono::milliseconds unannouncedChangeLatency{50};
+
+void roundTrip(xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // The desktop of this test process, started before the first test and stopped after the last.
@@ -105,12 +118,45 @@ void X11DesktopTest::installPlatform(platform::HotKeys& hotKeys,
 }
 
 bool X11DesktopTest::handleEventsUntil(const std::function<bool()>& condition) {
-    return eventually([&] {
-        desktop().processPendingEvents();
+    return waitUntil([&] {
         queue.runUntilIdle();
         sim.background.runAll();
         return condition();
     });
+}
+
+bool X11DesktopTest::waitUntil(const std::function<bool()>& condition,
+                               std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        desktop().processPendingEvents();
+        if (condition())
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds::zero())
+            return false;
+        awaitEvent(std::min(left, unannouncedChangeLatency));
+    }
+}
+
+void X11DesktopTest::awaitEvent(std::chrono::milliseconds limit) {
+    // An event read while a query waited for its reply is queued without the socket showing it.
+    if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(desktop().xcbConnection())) {
+        desktop().handleEvent(*queued);
+        std::free(queued);
+        return;
+    }
+    pollfd socket{desktop().fileDescriptor(), POLLIN, 0};
+    poll(&socket, 1, static_cast<int>(limit.count()));
+}
+
+void X11DesktopTest::sync(xcb_connection_t* other) {
+    if (other)
+        roundTrip(other);
+    roundTrip(desktop().xcbConnection());
+    desktop().processPendingEvents();
+    roundTrip(desktop().xcbConnection());
 }
 
 void X11DesktopTest::TearDown() {
@@ -161,7 +207,7 @@ std::string X11DesktopTest::endClientWith(pid_t pid, int signal, std::chrono::mi
 
 std::vector<WindowID> X11DesktopTest::waitForWindows(pid_t pid, std::size_t count) {
     std::vector<WindowID> windows;
-    eventually([&] {
+    waitUntil([&] {
         windows = desktop().windows(pid).value_or(std::vector<WindowID>{});
         return windows.size() >= count;
     });
@@ -176,15 +222,27 @@ X11DesktopTest::Logo X11DesktopTest::startLogo(int x, int y, int width, int heig
     const auto windows = waitForWindows(pid);
     if (windows.empty())
         return {pid, 0};
-    // The manager decorates and places the window before it shows it.
-    const std::string id = std::to_string(windows.front());
-    EXPECT_TRUE(eventually([&] {
-        const auto frame = frameOf(windows.front());
-        return frame && frame->height() > height &&
-               runProgram({"xwininfo", "-id", id}).output.find("IsViewable") != std::string::npos;
-    })) << "xlogo "
-        << id << " was not shown";
+    EXPECT_TRUE(waitUntilShown(windows.front())) << "xlogo " << windows.front() << " was not shown";
     return {pid, windows.front()};
+}
+
+bool X11DesktopTest::waitUntilShown(WindowID window) {
+    xcb_connection_t* connection = desktop().xcbConnection();
+    const auto id = static_cast<xcb_window_t>(window);
+    const xcb_atom_t extentsAtom = x11::internAtom(connection, "_NET_FRAME_EXTENTS");
+    return waitUntil([&] {
+        // Reading the frame watches the window, so that its changes wake the wait.
+        if (!frameOf(window))
+            return false;
+        const auto attributes = x11::owned(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, id), nullptr));
+        const auto extents = x11::owned(xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, false, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && extents &&
+               xcb_get_property_value_length(extents.get()) == 16;
+    });
 }
 
 std::optional<Rect> X11DesktopTest::frameOf(WindowID window) {
@@ -197,7 +255,7 @@ std::optional<Rect> X11DesktopTest::frameOf(WindowID window) {
 
 bool X11DesktopTest::waitForFrame(WindowID window, const Rect& expected,
                                   std::chrono::milliseconds limit) {
-    return eventually(
+    return waitUntil(
         [&] {
             const auto frame = frameOf(window);
             return frame && near(frame->minX(), expected.minX()) &&

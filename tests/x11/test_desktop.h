@@ -68,6 +68,16 @@ protected:
     // What the application's event loop does until the condition holds: the X events, then the
     // work of the main queue and of the background.
     bool handleEventsUntil(const std::function<bool()>& condition);
+    // For what another process (the window manager, a client, Orvane) does in its own time:
+    // handles the desktop's events until the condition holds or the time is up, sleeping until
+    // the next event arrives, or briefly for what no event of this connection tells.
+    bool waitUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // For what the test's own connections did: returns once the server has taken every request
+    // sent so far on the other connection (when one is given) and on the desktop's, the events
+    // they caused here are handled, and what handling them sent is taken too. No wait is needed
+    // after it: the server answers a client only after the requests it sent before.
+    void sync(xcb_connection_t* other = nullptr);
 
     // Runs an X client in the desktop until the test ends.
     pid_t startClient(const std::vector<std::string>& argv);
@@ -78,12 +88,16 @@ protected:
     // Waits until the process has the given number of managed windows; gives them.
     std::vector<WindowID> waitForWindows(pid_t pid, std::size_t count = 1);
     // Starts an xlogo of the given size (inside its decorations) at the given place and waits
-    // until the window manager has framed its window.
+    // until the window manager has framed and shown its window.
     struct Logo {
         pid_t pid = -1;
         WindowID window = 0;
     };
     Logo startLogo(int x, int y, int width = 300, int height = 200);
+    // Waits until the window manager has framed the window and shows it: the window is viewable
+    // and its decorations are told. Its size tells nothing: an application launched while
+    // Orvane runs is moved to the main display, and scaled, as soon as the manager lists it.
+    bool waitUntilShown(WindowID window);
     // Waits until the window's outer frame equals the given one within one pixel.
     bool waitForFrame(WindowID window, const Rect& expected,
                       std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -100,6 +114,8 @@ protected:
 
 private:
     void restoreArrangement();
+    // Sleeps until an event arrives on the desktop's connection, for the time given at most.
+    void awaitEvent(std::chrono::milliseconds limit);
 
     std::unique_ptr<x11::Desktop> desktop_;
     std::unique_ptr<platform::Platform> platform_;

@@ -143,12 +143,12 @@ TEST_F(X11WindowMoves, AnXtermIsBackToItsSizeAfterATripRoundThreeDisplays) {
 TEST_F(X11WindowMoves, AMaximisedWindowEndsMaximisedOnTheTargetDisplay) {
     const WindowID window = startLogo(100, 100).window;
     run({"wmctrl", "-i", "-r", std::to_string(window), "-b", "add,maximized_vert,maximized_horz"});
-    ASSERT_TRUE(eventually([&] { return maximised(window); }));
-    ASSERT_TRUE(eventually([&] { return frameOf(window)->width() > 1800; }));
+    ASSERT_TRUE(waitUntil([&] { return maximised(window); }));
+    ASSERT_TRUE(waitUntil([&] { return frameOf(window)->width() > 1800; }));
 
     moveWindowToNextDisplay(window);
     const DisplayID target = displayNamed("DUMMY1");
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(waitUntil([&] {
         const auto frame = frameOf(window);
         return maximised(window) && getWindowDisplayID(window) == target && frame->width() > 2400 &&
                frame->height() > 1300;
@@ -177,7 +177,7 @@ TEST_F(X11WindowMoves, AWindowMovedBySomeoneElseMovesOnFromItsNewPlace) {
         return moved && *moved != before->origin;
     }));
     // The events that tell of the move have reached this desktop once it had an answer since.
-    desktop().windowManagerName();
+    sync();
 
     const DisplayID first = displayNamed("DUMMY0");
     const DisplayID second = displayNamed("DUMMY1");
@@ -197,7 +197,7 @@ TEST_F(X11WindowMoves, AWindowThatVanishesMidMoveIsSkippedWithoutHarm) {
 
     // The window goes away between reading its frame and writing the new one.
     endClient(logo.pid);
-    ASSERT_TRUE(eventually([&] { return !desktop().size(logo.window); }));
+    ASSERT_TRUE(waitUntil([&] { return !desktop().size(logo.window); }));
     setWindowFrame(logo.window, frame->origin, frame->size);
     EXPECT_EQ(desktop().position(logo.window), std::nullopt);
 
@@ -212,7 +212,7 @@ TEST_F(X11WindowMoves, AWindowThatVanishesMidMoveIsSkippedWithoutHarm) {
     EXPECT_EQ(desktop().activeDisplays().size(), 3u);
     moveWindowToNextDisplay(other.window);
     EXPECT_TRUE(
-        eventually([&] { return getWindowDisplayID(other.window) == displayNamed("DUMMY1"); }));
+        waitUntil([&] { return getWindowDisplayID(other.window) == displayNamed("DUMMY1"); }));
 }
 
 } // namespace

@@ -5,9 +5,7 @@
 #include "x11/x11_input_sources.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -23,8 +21,6 @@ extern char** environ;
 
 namespace orvane::x11 {
 namespace {
-
-using namespace std::chrono_literals;
 
 // Starts a program with its output thrown away; its pid, or -1 when it could not start.
 pid_t spawnQuietly(const std::vector<std::string>& arguments) {
@@ -145,24 +141,17 @@ protected:
         return current ? current->id : "";
     }
 
-    // Feeds the connection's events to the input sources until the condition holds.
-    bool waitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
-        while (!condition()) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-                sources->handleEvent(event);
-                std::free(event);
-            }
-            if (condition())
-                return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left <= 0ms || xcb_connection_has_error(connection))
-                return false;
-            ::poll(&readable, 1, static_cast<int>(left.count()));
+    // Returns once the server has taken what the other connection (when one is given) sent, and
+    // the events it caused here are fed to the input sources: the server sends them before it
+    // answers this connection. setxkbmap has made its changes when it ends.
+    void sync(xcb_connection_t* other = nullptr) {
+        for (xcb_connection_t* each : {other, connection})
+            if (each)
+                std::free(xcb_get_input_focus_reply(each, xcb_get_input_focus(each), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            sources->handleEvent(event);
+            std::free(event);
         }
-        return true;
     }
 
     inline static std::unique_ptr<Xvfb> server;
@@ -180,16 +169,15 @@ TEST_F(X11InputSourcesTest, FollowsTheLayoutsThatSetxkbmapLoads) {
     EXPECT_EQ(keyboard->character(0, 0), "A");
 
     ASSERT_EQ(setxkbmap("us,de"), 0);
-    ASSERT_TRUE(waitFor([&] {
-        return sourceIDs() == std::vector<std::string>{"us", "de"};
-    })) << ::testing::PrintToString(sourceIDs());
+    sync();
+    ASSERT_EQ(sourceIDs(), (std::vector<std::string>{"us", "de"}));
     EXPECT_EQ(posted.back(), "TarnwellEnabledKeyboardInputSourcesChanged");
     EXPECT_EQ(currentID(), "us");
 
     posted.clear();
     ASSERT_EQ(setxkbmap("fr"), 0);
-    ASSERT_TRUE(waitFor([&] { return currentID() == "fr" && sourceIDs().size() == 1; }))
-        << currentID();
+    sync();
+    ASSERT_TRUE(currentID() == "fr" && sourceIDs().size() == 1) << currentID();
     EXPECT_EQ(keyboard->character(0, 0), "Q");
     EXPECT_EQ(keyboard->character(53, 0), "\u238B");
     EXPECT_NE(std::ranges::find(posted, "TarnwellSelectedKeyboardInputSourceChanged"),
@@ -207,9 +195,9 @@ TEST_F(X11InputSourcesTest, FollowsTheGroupThatALayoutSwitcherLocks) {
         switcher, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr));
     xcb_xkb_latch_lock_state(switcher, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 1, XCB_XKB_GROUP_2, 0, 0, 0);
-    xcb_flush(switcher);
+    sync(switcher);
 
-    ASSERT_TRUE(waitFor([&] { return currentID() == "ru"; }));
+    ASSERT_EQ(currentID(), "ru");
     EXPECT_EQ(keyboard->character(0, 0), "\u0424");
     EXPECT_EQ(posted, (std::vector<std::string>{"TarnwellSelectedKeyboardInputSourceChanged",
                                                 "TarnwellSelectedKeyboardKeyCodesChanged"}));
