@@ -46,7 +46,10 @@ struct UnreadableField {
 };
 
 std::string shownValue(const SQLite::Column& column) {
-    return column.isNull() ? "NULL" : "'" + column.getString() + "'";
+    if (column.isNull())
+        return "NULL";
+    std::string shown = "'";
+    return shown.append(column.getString()).append("'");
 }
 
 std::int64_t wholeNumber(const SQLite::Column& column, std::int64_t lowest, std::int64_t highest) {
