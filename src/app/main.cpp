@@ -2,6 +2,7 @@
 // by it, and the state object and the store start as the application's start-up describes.
 
 #include "app/qt_services.h"
+#include "app/session_type.h"
 #include "app/startup.h"
 #include "core/orvane_state.h"
 #include "store/model_actor_database.h"
@@ -51,6 +52,7 @@ void watchConnection(x11::Desktop& desktop, QObject& context) {
 int run(int argc, char** argv) {
     // libxcb writes with writev: a server that dies mid-write must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
+    app::reportWaylandSession([](const char* name) { return std::getenv(name); });
 
     std::unique_ptr<x11::Desktop> desktop;
     try {

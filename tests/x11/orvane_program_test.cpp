@@ -42,19 +42,24 @@ protected:
         std::filesystem::remove_all(data);
     }
 
-    // Starts Orvane and waits until it has registered its shortcuts.
-    pid_t startOrvane() {
-        const pid_t pid = startClient(programCommand(ORVANE_PROGRAM, data, data / "orvane.log"));
+    // Starts Orvane, with the environment changes given (as env takes them), and waits until it
+    // has registered its shortcuts.
+    pid_t startOrvane(const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> command{"env"};
+        command.insert(command.end(), environment.begin(), environment.end());
+        const auto program = programCommand(ORVANE_PROGRAM, data, data / "orvane.log");
+        command.insert(command.end(), program.begin(), program.end());
+        const pid_t pid = startClient(command);
         const bool registered =
             eventually([&] { return registrations() == std::size(storedKeys); }, 20s);
         EXPECT_TRUE(registered) << log();
         return pid;
     }
-    std::size_t registrations() {
+    std::size_t registrations() { return linesOfLog("Hotkey Register Status"); }
+    std::size_t linesOfLog(const std::string& part) {
         const std::string text = log();
         std::size_t count = 0;
-        for (auto at = text.find("Hotkey Register Status"); at != std::string::npos;
-             at = text.find("Hotkey Register Status", at + 1))
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
             ++count;
         return count;
     }
@@ -224,6 +229,27 @@ TEST_F(OrvaneProgram, ASecondInstanceOnTheSameDisplaySaysSoAndStops) {
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.output.find("Orvane is already running on display"), std::string::npos)
         << second.output;
+}
+
+// Orvane runs through XWayland there: it says once what it can still do, then goes on and
+// registers its shortcuts as on X11.
+TEST_F(OrvaneProgram, OnAWaylandSessionItSaysOnceWhatItCanDoThereAndGoesOn) {
+    const std::vector<std::string> waylandSessions[] = {
+        {"XDG_SESSION_TYPE=wayland"},
+        {"XDG_SESSION_TYPE=x11", "WAYLAND_DISPLAY=wayland-0"},
+    };
+    const std::string notice = "Orvane moves the windows of X11 desktops, and this session is "
+                               "Wayland";
+    for (const auto& session : waylandSessions) {
+        const pid_t orvane = startOrvane(session);
+        EXPECT_EQ(linesOfLog("orvane: " + notice), 1u) << log();
+        EXPECT_EQ(linesOfLog("[Orvane:App] info: " + notice), 1u) << log();
+        EXPECT_TRUE(processRuns(orvane));
+        endClient(orvane);
+    }
+
+    startOrvane({"-u", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE=x11"});
+    EXPECT_EQ(log().find("Wayland"), std::string::npos) << log();
 }
 
 TEST(OrvaneProgramWithoutX, SaysThatNoDisplayCouldBeOpened) {
