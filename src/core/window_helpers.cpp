@@ -146,7 +146,7 @@ std::string getDisplayName(DisplayID display) {
     const auto width = wholeDimension(bounds.width());
     const auto height = wholeDimension(bounds.height());
     if (width && height)
-        label.append(" ").append(std::to_string(*width) + "\u00D7" + std::to_string(*height));
+        label += " " + std::to_string(*width) + "\u00D7" + std::to_string(*height);
     return label;
 }
 

@@ -46,10 +46,7 @@ struct UnreadableField {
 };
 
 std::string shownValue(const SQLite::Column& column) {
-    if (column.isNull())
-        return "NULL";
-    std::string shown = "'";
-    return shown.append(column.getString()).append("'");
+    return column.isNull() ? "NULL" : "'" + column.getString() + "'";
 }
 
 std::int64_t wholeNumber(const SQLite::Column& column, std::int64_t lowest, std::int64_t highest) {
