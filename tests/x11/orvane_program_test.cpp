@@ -45,6 +45,8 @@ protected:
     // Starts Orvane, with the environment changes given (as env takes them), and waits until it
     // has registered its shortcuts.
     pid_t startOrvane(const std::vector<std::string>& environment = {}) {
+        // A log left by an earlier start would count until the new one replaced it.
+        std::filesystem::remove(data / "orvane.log");
         std::vector<std::string> command{"env"};
         command.insert(command.end(), environment.begin(), environment.end());
         const auto program = programCommand(ORVANE_PROGRAM, data, data / "orvane.log");
