@@ -251,7 +251,7 @@ TEST_F(OrvaneProgram, OnAWaylandSessionItSaysOnceWhatItCanDoThereAndGoesOn) {
     }
 
     startOrvane({"-u", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE=x11"});
-    EXPECT_EQ(log().find("Wayland"), std::string::npos) << log();
+    EXPECT_EQ(linesOfLog(notice), 0u) << log();
 }
 
 TEST(OrvaneProgramWithoutX, SaysThatNoDisplayCouldBeOpened) {
