@@ -22,3 +22,13 @@ install_packages() {
 check_format() {
     git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
 }
+
+# Builds the program in a configured build folder, makes its Debian package there with CPack and
+# prints the package's path.
+build_package() {
+    local build=$1
+    cmake --build "$build" --parallel "$(nproc)" --target orvane >&2
+    rm -f "$build"/orvane_*.deb
+    cpack -G DEB -B "$build" --config "$build/CPackConfig.cmake" >&2
+    ls "$build"/orvane_*.deb
+}

@@ -4,6 +4,7 @@
 
 #include "app/orderly_exit.h"
 #include "app/qt_services.h"
+#include "app/session_type.h"
 #include "app/startup.h"
 #include "core/orvane_state.h"
 #include "store/model_actor_database.h"
@@ -54,6 +55,7 @@ int run(int argc, char** argv) {
     // libxcb writes with writev: a server that dies mid-write must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     app::ExitSignals exitSignals;
+    app::reportWaylandSession([](const char* name) { return std::getenv(name); });
 
     std::unique_ptr<x11::Desktop> desktop;
     try {

@@ -2,18 +2,25 @@
 
 #include "keyboard/x_key_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <ranges>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace orvane {
 namespace {
 
+// A plain loop: Clang 14 cannot compile std::views::split of GCC 12's library.
 std::vector<std::string> splitAtCommas(const std::string& text) {
     std::vector<std::string> parts;
-    for (const auto part : std::views::split(text, ','))
-        parts.emplace_back(part.begin(), part.end());
+    if (text.empty())
+        return parts;
+    std::string::size_type start = 0;
+    for (auto comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
+        parts.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    parts.push_back(text.substr(start));
     return parts;
 }
 

@@ -3,17 +3,13 @@
 #include "keyboard/modifier_transformer.h"
 #include "keyboard/x_key_codes.h"
 #include "x11/xcb_reply.h"
+#include "x11/xcb_xkb.h"
 #include "x11/xkb_device.h"
 
 #include <cstdlib>
 #include <vector>
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
-
-// The XKB protocol header names a field "explicit", which C++ reserves.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 namespace orvane::x11 {
 namespace {
@@ -326,7 +322,8 @@ void HotKeys::renewGrabs() {
         Registration& registration = hotKeys_.at(ref);
         // A combination another client took meanwhile stays ungrabbed until the next change.
         registration.grab = wanted && grab(*wanted) == noErr ? wanted : std::nullopt;
-        std::erase_if(keysDown_, [&](const auto& down) { return down.second == ref; });
+        // Clang 14 cannot capture a structured binding, so it is captured by a name of its own.
+        std::erase_if(keysDown_, [&owner = ref](const auto& down) { return down.second == owner; });
     }
 }
 

@@ -1,15 +1,11 @@
 #include "x11/x11_input_sources.h"
 
 #include "x11/xcb_reply.h"
+#include "x11/xcb_xkb.h"
 #include "x11/xkb_device.h"
 
 #include <vector>
 #include <xkbcommon/xkbcommon-x11.h>
-
-// The XKB protocol header names a field "explicit", which C++ reserves.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 namespace orvane::x11 {
 namespace {

@@ -101,8 +101,10 @@ TEST_F(X11Notifications, ActivatingAnotherProcesssWindowActivatesItsApplication)
     for (const auto& [pid, window] :
          {std::pair(first, firstWindows.front()), std::pair(second, secondWindows.front())}) {
         run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
-        ASSERT_TRUE(handleEventsUntil(
-            [&] { return !heardOf(SystemNotification::applicationActivated, pid).empty(); }));
+        // Clang 14 cannot capture a structured binding, so it is captured by a name of its own.
+        ASSERT_TRUE(handleEventsUntil([&, process = pid] {
+            return !heardOf(SystemNotification::applicationActivated, process).empty();
+        }));
         const RunningApplication activated =
             heardOf(SystemNotification::applicationActivated, pid).back();
         EXPECT_EQ(activated.localizedName, "OrvaneTestClient");

@@ -42,19 +42,26 @@ protected:
         std::filesystem::remove_all(data);
     }
 
-    // Starts Orvane and waits until it has registered its shortcuts.
-    pid_t startOrvane() {
-        const pid_t pid = startClient(programCommand(ORVANE_PROGRAM, data, data / "orvane.log"));
+    // Starts Orvane, with the environment changes given (as env takes them), and waits until it
+    // has registered its shortcuts.
+    pid_t startOrvane(const std::vector<std::string>& environment = {}) {
+        // A log left by an earlier start would count until the new one replaced it.
+        std::filesystem::remove(data / "orvane.log");
+        std::vector<std::string> command{"env"};
+        command.insert(command.end(), environment.begin(), environment.end());
+        const auto program = programCommand(ORVANE_PROGRAM, data, data / "orvane.log");
+        command.insert(command.end(), program.begin(), program.end());
+        const pid_t pid = startClient(command);
         const bool registered =
             eventually([&] { return registrations() == std::size(storedKeys); }, 20s);
         EXPECT_TRUE(registered) << log();
         return pid;
     }
-    std::size_t registrations() {
+    std::size_t registrations() { return linesOfLog("Hotkey Register Status"); }
+    std::size_t linesOfLog(const std::string& part) {
         const std::string text = log();
         std::size_t count = 0;
-        for (auto at = text.find("Hotkey Register Status"); at != std::string::npos;
-             at = text.find("Hotkey Register Status", at + 1))
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
             ++count;
         return count;
     }

@@ -158,6 +158,27 @@ INSTANTIATE_TEST_SUITE_P(BySignal, OrvaneProgramEnds,
                                            SessionEnd{SIGHUP, "SIGHUP"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Orvane runs through XWayland there: it says once what it can still do, then goes on and
+// registers its shortcuts as on X11.
+TEST_F(OrvaneProgram, OnAWaylandSessionItSaysOnceWhatItCanDoThereAndGoesOn) {
+    const std::vector<std::string> waylandSessions[] = {
+        {"XDG_SESSION_TYPE=wayland"},
+        {"XDG_SESSION_TYPE=x11", "WAYLAND_DISPLAY=wayland-0"},
+    };
+    const std::string notice = "Orvane moves the windows of X11 desktops, and this session is "
+                               "Wayland";
+    for (const auto& session : waylandSessions) {
+        const pid_t orvane = startOrvane(session);
+        EXPECT_EQ(linesOfLog("orvane: " + notice), 1u) << log();
+        EXPECT_EQ(linesOfLog("[Orvane:App] info: " + notice), 1u) << log();
+        EXPECT_TRUE(processRuns(orvane));
+        endClient(orvane);
+    }
+
+    startOrvane({"-u", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE=x11"});
+    EXPECT_EQ(linesOfLog(notice), 0u) << log();
+}
+
 TEST(OrvaneProgramWithoutX, SaysThatNoDisplayCouldBeOpened) {
     int number = 60000;
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))

@@ -3,6 +3,7 @@
 
 #include "keyboard/keyboard.h"
 #include "x11/x11_input_sources.h"
+#include "x11/xcb_xkb.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -12,10 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon-x11.h>
-
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 extern char** environ;
 

@@ -1,0 +1,15 @@
+#pragma once
+
+// The XKB protocol header names a field "explicit", which C++ reserves: it is read with the word
+// renamed. Clang warns of a macro that hides a keyword; here that is the point.
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
