@@ -1,0 +1,252 @@
+// Orvane's tray icon and menu on the test desktop's XEmbed tray (trayer), driven as a user
+// drives them: a click on the icon, then the arrow keys and Return in the open menu.
+
+#include "orvane_program.h"
+
+#include <QImage>
+#include <algorithm>
+#include <sys/wait.h>
+#include <xcb/xcb_icccm.h>
+
+namespace orvane::testing {
+namespace {
+
+struct Found {
+    xcb_window_t window = XCB_NONE;
+    Rect area; // in root coordinates
+};
+
+class Tray : public OrvaneProgram {
+protected:
+    xcb_connection_t* connection() { return desktop().xcbConnection(); }
+
+    std::pair<std::string, std::string> windowClass(xcb_window_t window) {
+        xcb_icccm_get_wm_class_reply_t reply;
+        if (!xcb_icccm_get_wm_class_reply(
+                connection(), xcb_icccm_get_wm_class(connection(), window), &reply, nullptr))
+            return {};
+        std::pair<std::string, std::string> names{reply.instance_name, reply.class_name};
+        xcb_icccm_get_wm_class_reply_wipe(&reply);
+        return names;
+    }
+    std::vector<xcb_window_t> children(xcb_window_t window) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr);
+        if (!tree)
+            return {};
+        const auto* first = xcb_query_tree_children(tree);
+        std::vector<xcb_window_t> list(first, first + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        return list;
+    }
+    std::optional<Rect> rootArea(xcb_window_t window) {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), window), nullptr);
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            connection(),
+            xcb_translate_coordinates(connection(), window, desktop().rootWindow(), 0, 0), nullptr);
+        std::optional<Rect> area;
+        if (geometry && place)
+            area = Rect{{double(place->dst_x), double(place->dst_y)},
+                        {double(geometry->width), double(geometry->height)}};
+        std::free(geometry);
+        std::free(place);
+        return area;
+    }
+    bool viewable(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection(), xcb_get_window_attributes(connection(), window), nullptr);
+        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return shown;
+    }
+
+    // Orvane's icon window inside the tray host's window.
+    std::optional<Found> trayIcon() {
+        std::vector<std::pair<xcb_window_t, bool>> pending{{desktop().rootWindow(), false}};
+        while (!pending.empty()) {
+            const auto [window, inTray] = pending.back();
+            pending.pop_back();
+            const auto names = windowClass(window);
+            if (inTray && names.first == "orvane" && viewable(window))
+                if (const auto area = rootArea(window))
+                    return Found{window, *area};
+            for (const xcb_window_t child : children(window))
+                pending.emplace_back(child, inTray || names.second == "trayer");
+        }
+        return std::nullopt;
+    }
+    // The open menus of Orvane: its mapped top-level windows that the window manager does not
+    // frame, left to right.
+    std::vector<Found> openMenus() {
+        std::vector<Found> menus;
+        for (const xcb_window_t window : children(desktop().rootWindow())) {
+            if (windowClass(window).first != "orvane" || !viewable(window))
+                continue;
+            const auto area = rootArea(window);
+            if (area && area->height() > 50)
+                menus.push_back({window, *area});
+        }
+        std::sort(menus.begin(), menus.end(),
+                  [](const Found& a, const Found& b) { return a.area.minX() < b.area.minX(); });
+        return menus;
+    }
+    // Clicks the tray icon with the button and waits for the menu.
+    bool openMenu(int button = 1) {
+        std::optional<Found> icon;
+        if (!eventually([&] { return (icon = trayIcon()).has_value(); })) {
+            ADD_FAILURE() << "Orvane's icon is not in the tray\n" << log();
+            return false;
+        }
+        const Point centre = centreOf(icon->area);
+        run({"xdotool", "mousemove", std::to_string(int(centre.x)), std::to_string(int(centre.y)),
+             "click", std::to_string(button)});
+        const bool open = eventually([&] { return !openMenus().empty(); }, 10s);
+        EXPECT_TRUE(open) << "no menu opened\n" << log();
+        return open;
+    }
+    // Keys typed into the open menu, one by one as a person types them.
+    void keys(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            run({"xdotool", "key", "--delay", "60", name});
+    }
+    bool menuClosed() {
+        return eventually([&] { return openMenus().empty(); }, 10s);
+    }
+
+    // Writes the screen's area to a PNG file in the build folder.
+    void screenshot(const Rect& area, const std::string& name) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection(),
+            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, desktop().rootWindow(),
+                          std::int16_t(area.minX()), std::int16_t(area.minY()),
+                          std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
+            nullptr);
+        ASSERT_NE(image, nullptr) << "cannot read the screen";
+        const QImage picture(xcb_get_image_data(image), int(area.width()), int(area.height()),
+                             int(area.width()) * 4, QImage::Format_RGB32);
+        const std::string file = std::string(ORVANE_SCREENSHOT_DIR) + "/" + name;
+        std::filesystem::create_directories(ORVANE_SCREENSHOT_DIR);
+        EXPECT_TRUE(picture.save(QString::fromStdString(file))) << file;
+        std::free(image);
+    }
+    // The area that holds every open menu, with a margin.
+    Rect menusArea() {
+        const auto menus = openMenus();
+        double left = 1e9, top = 1e9, right = 0, bottom = 0;
+        for (const Found& menu : menus) {
+            left = std::min(left, menu.area.minX());
+            top = std::min(top, menu.area.minY());
+            right = std::max(right, menu.area.maxX());
+            bottom = std::max(bottom, menu.area.maxY());
+        }
+        left = std::max(0.0, left - 8);
+        top = std::max(0.0, top - 8);
+        return {{left, top}, {right + 8 - left, bottom + 8 - top}};
+    }
+    std::string xrandr() { return run({"xrandr", "--current"}); }
+    bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
+};
+
+TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
+    startOrvane();
+    ASSERT_TRUE(openMenu(1));
+    screenshot(menusArea(), "tray-menu.png");
+    keys({"Escape"});
+    ASSERT_TRUE(menuClosed());
+    EXPECT_TRUE(openMenu(3));
+    keys({"Escape"});
+}
+
+TEST_F(Tray, FrontWindowNextDisplayChosenWithTheKeyboardMovesTheWindow) {
+    startOrvane();
+    const auto logo = startLogo(100, 100, 400, 300);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    ASSERT_TRUE(openMenu());
+    keys({"Down", "Right", "Return"}); // Front Window > Next Display
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY1"));
+}
+
+TEST_F(Tray, OpenAppInASecondDisplayOpensNewWindowsThere) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    // Open App In > (Main Display, DUMMY0,) DUMMY1
+    keys({"Down", "Down", "Down", "Right", "Down", "Down", "Return"});
+    ASSERT_TRUE(menuClosed());
+    const auto logo = startLogo(200, 200);
+    EXPECT_TRUE(eventually([&] { return displayOfCentre(logo.window) == displayNamed("DUMMY1"); }))
+        << log();
+}
+
+TEST_F(Tray, MainDisplayOnTheRightmostOutputMakesItPrimaryAndPacksTheRow) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    // Main Display > (DUMMY0, DUMMY1,) DUMMY2
+    keys({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"});
+    EXPECT_TRUE(eventually([&] { return primaryIs("DUMMY2 connected primary 1280x1024+0+0"); }))
+        << xrandr() << log();
+    EXPECT_NE(xrandr().find("DUMMY1 connected 2560x1440+1280+0"), std::string::npos);
+    EXPECT_NE(xrandr().find("DUMMY0 connected 1920x1080+3840+0"), std::string::npos);
+
+    // Moves still land on the displays as they now stand.
+    const auto logo = startLogo(4000, 200);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+}
+
+TEST_F(Tray, MirrorDisplayMirrorsAnOutputAndStopMirroringUndoesIt) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    // Mirror Display > (DUMMY0 inert, DUMMY1,) DUMMY2 > (To DUMMY0,) To DUMMY1
+    keys({"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Right", "Down"});
+    screenshot(menusArea(), "tray-mirror-display.png");
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] {
+        return xrandr().find("DUMMY2 connected 1280x1024+1920+0") != std::string::npos;
+    })) << xrandr()
+        << log();
+
+    const auto logo = startLogo(100, 100, 400, 300);
+    activate(logo.window);
+    Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY1"));
+
+    ASSERT_TRUE(menuClosed());
+    ASSERT_TRUE(openMenu());
+    // Mirror Display > (DUMMY0 inert, DUMMY1,) the mirror copy > Stop Mirroring
+    keys({"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Right", "Return"});
+    EXPECT_TRUE(eventually([&] {
+        return xrandr().find("DUMMY2 connected 1280x1024+4480+0") != std::string::npos;
+    })) << xrandr()
+        << log();
+
+    onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY2"));
+}
+
+TEST_F(Tray, QuitEndsTheProcessWithStatusZeroAndLeavesTheStoreIntact) {
+    const pid_t pid = startProgram(programCommand(ORVANE_PROGRAM, data, data / "orvane.log"));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(eventually([&] { return registrations() == std::size(storedKeys); })) << log();
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Return"}); // the last row: Quit
+    int status = -1;
+    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) << log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
+
+    const std::string db = (data / storeRelativePath).string();
+    EXPECT_EQ(run({"sqlite3", db, "PRAGMA integrity_check"}), "ok\n");
+    EXPECT_EQ(run({"sqlite3", db, "SELECT count(*) FROM AppShortcut WHERE keyCode != 1000"}),
+              std::to_string(std::size(storedKeys)) + "\n");
+}
+
+} // namespace
+} // namespace orvane::testing
