@@ -44,7 +44,12 @@ QIcon menubarIcon(const QString& resource) {
 Tray::Tray(OrvaneState& state, MenuCommands commands, IconSource icons)
     : state_(state), commands_(std::move(commands)), icons_(std::move(icons)) {
     menu_.setSeparatorsCollapsible(false);
-    connect(&menu_, &QMenu::aboutToShow, this, &Tray::rebuild);
+    // The display lists are read before the menu is drawn, so that it opens with the displays as
+    // they are and does not change under the user's first keys when its showing is announced.
+    connect(&menu_, &QMenu::aboutToShow, this, [this] {
+        state_.refreshDisplayListsIfChanged();
+        rebuild();
+    });
     for (const auto field : menubarMenuFields)
         watching_.push_back(state_.registrar.observe(field, [this] { rebuildSoon(); }));
     icon_.setIcon(menubarIcon(":/Orvane_Menubar_SVG.svg"));

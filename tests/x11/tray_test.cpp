@@ -77,14 +77,14 @@ protected:
         return std::nullopt;
     }
     // The open menus of Orvane: its mapped top-level windows that the window manager does not
-    // frame, left to right.
+    // frame (tiny ones are Qt's own helpers), left to right.
     std::vector<Found> openMenus() {
         std::vector<Found> menus;
         for (const xcb_window_t window : children(desktop().rootWindow())) {
             if (windowClass(window).first != "orvane" || !viewable(window))
                 continue;
             const auto area = rootArea(window);
-            if (area && area->height() > 50)
+            if (area && area->height() > 10 && area->width() > 10)
                 menus.push_back({window, *area});
         }
         std::sort(menus.begin(), menus.end(),
@@ -230,6 +230,58 @@ TEST_F(Tray, MirrorDisplayMirrorsAnOutputAndStopMirroringUndoesIt) {
     type(rightArrow);
     EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
     EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY2"));
+}
+
+TEST_F(Tray, SettingsComesToTheFrontWithATaskbarEntryAndClosingItKeepsOrvaneRunning) {
+    const pid_t orvane = startOrvane();
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Up", "Return"}); // Settings, the row above Quit
+    std::string window;
+    ASSERT_TRUE(eventually([&] {
+        window = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
+        return !window.empty();
+    })) << log();
+    window.pop_back();
+    // Listed by the window manager (the taskbar's source) and active.
+    EXPECT_TRUE(eventually([&] {
+        return std::stoul(run({"xdotool", "getactivewindow"})) == std::stoul(window);
+    }));
+    EXPECT_NE(run({"wmctrl", "-l"}).find("Orvane Settings"), std::string::npos);
+
+    run({"wmctrl", "-c", "Orvane Settings"});
+    EXPECT_TRUE(eventually([&] {
+        return run({"wmctrl", "-l"}).find("Orvane Settings") == std::string::npos;
+    }));
+    EXPECT_TRUE(processRuns(orvane));
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Up", "Return"});
+    EXPECT_TRUE(eventually([&] {
+        return run({"wmctrl", "-l"}).find("Orvane Settings") != std::string::npos;
+    })) << log();
+}
+
+// The display lists are read again when Orvane's own menu shows, so a display switched off
+// while the menu was closed is gone from the submenus once it opens.
+TEST_F(Tray, TheOpenMenuShowsTheDisplaysAsTheyAreNow) {
+    startOrvane();
+    const auto mainDisplaySubmenuHeight = [&] {
+        EXPECT_TRUE(openMenu());
+        keys({"Down", "Down", "Down", "Down", "Right"});
+        double height = 0;
+        EXPECT_TRUE(eventually([&] {
+            const auto menus = openMenus();
+            // The submenu is the shorter of the two.
+            if (menus.size() == 2)
+                height = std::min(menus[0].area.height(), menus[1].area.height());
+            return menus.size() == 2;
+        })) << "the submenu did not open";
+        keys({"Escape", "Escape"});
+        EXPECT_TRUE(menuClosed());
+        return height;
+    };
+    const double threeDisplays = mainDisplaySubmenuHeight();
+    run({"xrandr", "--output", "DUMMY2", "--off"});
+    EXPECT_LT(mainDisplaySubmenuHeight(), threeDisplays);
 }
 
 TEST_F(Tray, QuitEndsTheProcessWithStatusZeroAndLeavesTheStoreIntact) {
