@@ -55,8 +55,9 @@ Tray::Tray(OrvaneState& state, MenuCommands commands, IconSource icons)
     icon_.setIcon(menubarIcon(":/Orvane_Menubar_SVG.svg"));
     icon_.setToolTip("Orvane");
     icon_.setContextMenu(&menu_);
+    // A second click soon after the first comes as a double click, which opens the menu too.
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](auto reason) {
-        if (reason == QSystemTrayIcon::Trigger)
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             openAtCursor();
     });
     rebuild();

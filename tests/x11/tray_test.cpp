@@ -2,98 +2,28 @@
 // drives them: a click on the icon, then the arrow keys and Return in the open menu.
 
 #include "orvane_program.h"
+#include "tray_host.h"
 
 #include <QImage>
 #include <algorithm>
 #include <sys/wait.h>
-#include <xcb/xcb_icccm.h>
 
 namespace orvane::testing {
 namespace {
-
-struct Found {
-    xcb_window_t window = XCB_NONE;
-    Rect area; // in root coordinates
-};
 
 class Tray : public OrvaneProgram {
 protected:
     xcb_connection_t* connection() { return desktop().xcbConnection(); }
 
-    std::pair<std::string, std::string> windowClass(xcb_window_t window) {
-        xcb_icccm_get_wm_class_reply_t reply;
-        if (!xcb_icccm_get_wm_class_reply(
-                connection(), xcb_icccm_get_wm_class(connection(), window), &reply, nullptr))
-            return {};
-        std::pair<std::string, std::string> names{reply.instance_name, reply.class_name};
-        xcb_icccm_get_wm_class_reply_wipe(&reply);
-        return names;
+    std::optional<FoundWindow> trayIcon() {
+        return findTrayIcon(connection(), desktop().rootWindow());
     }
-    std::vector<xcb_window_t> children(xcb_window_t window) {
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(connection(), xcb_query_tree(connection(), window), nullptr);
-        if (!tree)
-            return {};
-        const auto* first = xcb_query_tree_children(tree);
-        std::vector<xcb_window_t> list(first, first + xcb_query_tree_children_length(tree));
-        std::free(tree);
-        return list;
-    }
-    std::optional<Rect> rootArea(xcb_window_t window) {
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), window), nullptr);
-        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
-            connection(),
-            xcb_translate_coordinates(connection(), window, desktop().rootWindow(), 0, 0), nullptr);
-        std::optional<Rect> area;
-        if (geometry && place)
-            area = Rect{{double(place->dst_x), double(place->dst_y)},
-                        {double(geometry->width), double(geometry->height)}};
-        std::free(geometry);
-        std::free(place);
-        return area;
-    }
-    bool viewable(xcb_window_t window) {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            connection(), xcb_get_window_attributes(connection(), window), nullptr);
-        const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        return shown;
-    }
-
-    // Orvane's icon window inside the tray host's window.
-    std::optional<Found> trayIcon() {
-        std::vector<std::pair<xcb_window_t, bool>> pending{{desktop().rootWindow(), false}};
-        while (!pending.empty()) {
-            const auto [window, inTray] = pending.back();
-            pending.pop_back();
-            const auto names = windowClass(window);
-            if (inTray && names.first == "orvane" && viewable(window))
-                if (const auto area = rootArea(window))
-                    return Found{window, *area};
-            for (const xcb_window_t child : children(window))
-                pending.emplace_back(child, inTray || names.second == "trayer");
-        }
-        return std::nullopt;
-    }
-    // The open menus of Orvane: its mapped top-level windows that the window manager does not
-    // frame (tiny ones are Qt's own helpers), left to right.
-    std::vector<Found> openMenus() {
-        std::vector<Found> menus;
-        for (const xcb_window_t window : children(desktop().rootWindow())) {
-            if (windowClass(window).first != "orvane" || !viewable(window))
-                continue;
-            const auto area = rootArea(window);
-            if (area && area->height() > 10 && area->width() > 10)
-                menus.push_back({window, *area});
-        }
-        std::sort(menus.begin(), menus.end(),
-                  [](const Found& a, const Found& b) { return a.area.minX() < b.area.minX(); });
-        return menus;
+    std::vector<FoundWindow> openMenus() {
+        return findOpenMenus(connection(), desktop().rootWindow());
     }
     // Clicks the tray icon with the button and waits for the menu.
     bool openMenu(int button = 1) {
-        std::optional<Found> icon;
+        std::optional<FoundWindow> icon;
         if (!eventually([&] { return (icon = trayIcon()).has_value(); })) {
             ADD_FAILURE() << "Orvane's icon is not in the tray\n" << log();
             return false;
@@ -134,7 +64,7 @@ protected:
     Rect menusArea() {
         const auto menus = openMenus();
         double left = 1e9, top = 1e9, right = 0, bottom = 0;
-        for (const Found& menu : menus) {
+        for (const FoundWindow& menu : menus) {
             left = std::min(left, menu.area.minX());
             top = std::min(top, menu.area.minY());
             right = std::max(right, menu.area.maxX());
@@ -156,6 +86,16 @@ TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
     ASSERT_TRUE(menuClosed());
     EXPECT_TRUE(openMenu(3));
     keys({"Escape"});
+}
+
+// A click soon after the one before reaches the icon as a double click: it opens the menu too.
+TEST_F(Tray, AClickRightAfterClosingTheMenuOpensItAgain) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    const Point centre = centreOf(trayIcon()->area);
+    run({"xdotool", "key", "Escape", "mousemove", std::to_string(int(centre.x)),
+         std::to_string(int(centre.y)), "click", "1"});
+    EXPECT_TRUE(eventually([&] { return !openMenus().empty(); }, 5s));
 }
 
 TEST_F(Tray, FrontWindowNextDisplayChosenWithTheKeyboardMovesTheWindow) {
