@@ -21,6 +21,7 @@
 #include "measurement.h"
 #include "processes.h"
 #include "program_data.h"
+#include "temporary_folder.h"
 #include "tray_host.h"
 #include "xtest_keyboard.h"
 
@@ -41,26 +42,6 @@ constexpr auto startLimit = 20s;
 constexpr double frameMilliseconds = 1000.0 / 60;
 constexpr auto idleTime = 60s;
 constexpr auto pause = 150ms;
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-tray-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            throw Failure("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The context switches of each of the process's threads, from /proc/PID/task/*/status.
 std::map<std::string, long long> contextSwitches(pid_t pid) {
@@ -185,7 +166,7 @@ private:
 
 int run(int opens) {
     const ErrorsOnlyLog quiet;
-    TemporaryFolder home;
+    TemporaryFolder home("orvane-tray");
     if (const auto problem = testing::storeShortcutKeys(home.path(), {}, startLimit))
         throw Failure(*problem);
     Clients clients;
