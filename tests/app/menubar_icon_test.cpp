@@ -12,12 +12,9 @@ struct IconCase {
 };
 
 const IconCase iconCases[] = {
-    {{100, 50}, Size{36, 18}},
-    {{20, 40}, Size{9, 18}},
-    {{18, 18}, Size{18, 18}},
-    {{0, 18}, std::nullopt},
-    {{18, 0}, std::nullopt},
-    {{std::numeric_limits<double>::quiet_NaN(), 18}, std::nullopt},
+    {{100, 50}, Size{36, 18}}, {{20, 40}, Size{9, 18}},
+    {{18, 18}, Size{18, 18}},  {{0, 18}, std::nullopt},
+    {{18, 0}, std::nullopt},   {{std::numeric_limits<double>::quiet_NaN(), 18}, std::nullopt},
 };
 
 class MenubarIconSize : public ::testing::TestWithParam<IconCase> {};
