@@ -133,9 +133,11 @@ std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root) {
                                     possible + xcb_randr_get_output_info_crtcs_length(info.get()));
         state.outputs.push_back(output);
         if (const CrtcState* crtc = state.shown(outputs[i]))
-            shown.push_back({outputs[i], {}, true, crtc->area});
+            shown.push_back({outputs[i], {}, crtc->area});
     }
-    state.layout = DisplayLayout(shown, primary ? primary->output : XCB_NONE);
+    // Automatic monitors are the CRTCs that show an area, which is what a change of them moves;
+    // the display space is the desktop's, with its origin at the primary one.
+    state.layout = DisplayLayout(monitorsOfOutputs(shown, primary ? primary->output : XCB_NONE));
     return state;
 }
 

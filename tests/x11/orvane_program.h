@@ -1,14 +1,13 @@
 #pragma once
 
-// The orvane program started on the test desktop as a user runs it, with shortcuts recorded in
-// its store, and what its tests do to it and read from it.
+// The orvane program as a user runs it: shortcuts stored in its database, typed on the keyboard
+// (through XTEST), move real windows on the test desktop.
 
 #include "core/window_moves.h"
 #include "other_client.h"
 #include "program_data.h"
 #include "test_desktop.h"
 
-#include <csignal>
 #include <filesystem>
 
 namespace orvane::testing {
@@ -17,7 +16,7 @@ using namespace std::chrono_literals;
 
 // Command+Option (Super+Alt) with an arrow for the moves the tests make: window managers keep
 // Control+Alt with the arrows for themselves (icewm switches workspaces with them).
-inline constexpr StoredKeys storedKeys[] = {
+constexpr StoredKeys storedKeys[] = {
     {OrvaneShortcut::moveWindowToNextDisplay, rightArrow},
     {OrvaneShortcut::moveWindowToPreviousDisplay, leftArrow},
     {OrvaneShortcut::moveAppWindowsToNextDisplay, rightArrow, true},

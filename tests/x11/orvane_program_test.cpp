@@ -9,8 +9,6 @@
 namespace orvane::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
 TEST_F(OrvaneProgram, TheFrontWindowGoesToTheNextAndBackToThePreviousDisplay) {
     startOrvane();
     const auto logo = startLogo(100, 100, 400, 300);
