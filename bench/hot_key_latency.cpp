@@ -29,6 +29,7 @@
 #include "probe_client.h"
 #include "processes.h"
 #include "program_data.h"
+#include "temporary_folder.h"
 #include "xtest_keyboard.h"
 
 #include <cstdio>
@@ -60,29 +61,6 @@ using testing::rightArrow;
 const char* name(DisplayDirection direction) {
     return direction == DisplayDirection::next ? "next" : "previous";
 }
-
-// A folder of its own under the system's temporary folder, removed with everything in it when
-// the value goes away.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-latency-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            throw Failure("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 constexpr testing::StoredKeys storedKeys[] = {
     {OrvaneShortcut::moveWindowToNextDisplay, rightArrow},
@@ -282,7 +260,7 @@ int run(int moves) {
     testing::XTestKeyboard keyboard(display);
     const std::string manager = requireMultiDisplayDesktop(desktop);
 
-    TemporaryFolder home;
+    TemporaryFolder home("orvane-latency");
     Clients clients;
     const OrvaneProgram program(clients, home.path());
     program.waitUntilReady();

@@ -2,14 +2,19 @@
 // by it, and the state object and the store start as the application's start-up describes. The
 // objects below are owned here and go in the reverse order of their making.
 
+#include "app/application_icons.h"
 #include "app/orderly_exit.h"
+#include "app/own_windows.h"
 #include "app/qt_services.h"
 #include "app/session_type.h"
+#include "app/settings_window.h"
 #include "app/startup.h"
+#include "app/tray.h"
 #include "core/orvane_state.h"
 #include "store/model_actor_database.h"
 #include "store/store_location.h"
 #include "x11/desktop.h"
+#include "x11/display_configuration.h"
 #include "x11/hot_keys.h"
 #include "x11/instance_lock.h"
 #include "x11/x11_input_sources.h"
@@ -89,17 +94,28 @@ int run(int argc, char** argv) {
     app::QtMainQueue mainQueue;
     app::QtBackgroundQueue backgroundQueue;
     app::QtUserDefaults userDefaults;
-    platform::Platform desktopPlatform{*desktop, *desktop, *desktop,     mainQueue,      *desktop,
-                                       *hotKeys, *desktop, userDefaults, backgroundQueue};
+    app::OwnWindows notifications(*desktop);
+    x11::DisplayConfigurator displayConfiguration(desktop->xcbConnection(), desktop->rootWindow());
+    platform::Platform desktopPlatform{*desktop,      *desktop,     *desktop,
+                                       mainQueue,     *desktop,     *hotKeys,
+                                       notifications, userDefaults, backgroundQueue};
     desktopPlatform.inputSources = inputSources.get();
+    desktopPlatform.displayConfiguration = &displayConfiguration;
     platform::install(&desktopPlatform);
     const app::OrderlyTeardown teardown(backgroundQueue);
     watchConnection(*desktop, application);
 
-    OrvaneState::shared();
+    OrvaneState& state = OrvaneState::shared();
     app::runStartup({applicationSupportDirectory(),
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
                      ORVANE_BUILD_NUMBER, ORVANE_VERSION});
+
+    app::SettingsWindow settings;
+    notifications.watch(settings);
+    app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
+                   app::ApplicationIcons(*desktop));
+    notifications.watch(tray.menu());
+    tray.show();
     return application.exec();
 }
 

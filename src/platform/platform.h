@@ -2,6 +2,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/background_queue.h"
+#include "platform/display_configuration.h"
 #include "platform/displays.h"
 #include "platform/hot_keys.h"
 #include "platform/input_sources.h"
@@ -27,6 +28,8 @@ struct Platform {
     BackgroundQueue& backgroundQueue;
     // The keyboard facade's input sources; without them it reads the default XKB layout names.
     InputSources* inputSources = nullptr;
+    // Changes of the arrangement; without it the display settings change nothing.
+    DisplayConfiguration* displayConfiguration = nullptr;
 };
 
 void install(Platform* platform);

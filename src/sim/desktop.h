@@ -18,7 +18,8 @@ namespace orvane::sim {
 class Desktop final : public platform::Displays,
                       public platform::Accessibility,
                       public platform::Workspace,
-                      public platform::SystemLog {
+                      public platform::SystemLog,
+                      public platform::DisplayConfiguration {
 public:
     // --- arrangement -----------------------------------------------------------------------
     // Displays keep the order in which they were added. The first one is the main display
@@ -34,6 +35,10 @@ public:
     // The display moves to the end of the lists, as when the server lists its outputs anew.
     void moveDisplayLast(DisplayID display);
     void failDisplayLists(bool fail) { failDisplayLists_ = fail; }
+    // Every later configuration is refused and changes nothing.
+    void refuseConfigurations(bool refuse) { refuseConfigurations_ = refuse; }
+    // The configurations begun so far, refused ones included.
+    int configurationCount() const { return configurations_; }
 
     // --- applications and windows ----------------------------------------------------------
     void addApplication(RunningApplication application);
@@ -72,6 +77,14 @@ public:
     Rect bounds(DisplayID display) override;
     std::vector<Screen> screens() override;
 
+    // --- platform::DisplayConfiguration ----------------------------------------------------
+    // Bounds stay in the display space: after a change of main display every display's bounds
+    // are taken relative to the new main display's origin.
+    bool arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) override;
+    bool mirror(DisplayID display, DisplayID master) override;
+    bool stopMirroring(DisplayID display) override;
+    std::optional<DisplayID> mirroredDisplay(DisplayID display) override;
+
     // --- platform::Accessibility -----------------------------------------------------------
     std::optional<std::vector<WindowID>> windows(Pid application) override;
     std::optional<Point> position(WindowID window) override;
@@ -100,6 +113,8 @@ private:
         std::string name;
         bool online = true;
         bool mirrored = false;
+        // What it shows when it is a mirror copy made by mirror(); none for setMirrored().
+        std::optional<DisplayID> master;
         bool hasScreenNumber = true;
     };
     struct SimApplication {
@@ -129,6 +144,8 @@ private:
     std::vector<SimDisplay> displays_;
     DisplayID main_ = 0;
     bool failDisplayLists_ = false;
+    bool refuseConfigurations_ = false;
+    int configurations_ = 0;
     std::vector<SimApplication> applications_;
     std::optional<Pid> frontmost_;
     std::map<WindowID, SimWindow> windows_;

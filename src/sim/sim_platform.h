@@ -15,8 +15,8 @@ struct SimPlatform {
     Notifications notifications;
     UserDefaults userDefaults;
     ManualBackgroundQueue background;
-    platform::Platform platform{desktop, desktop,       desktop,      queue,     desktop,
-                                hotKeys, notifications, userDefaults, background};
+    platform::Platform platform{desktop,       desktop,      desktop,    queue,   desktop, hotKeys,
+                                notifications, userDefaults, background, nullptr, &desktop};
 };
 
 } // namespace orvane::sim

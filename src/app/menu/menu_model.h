@@ -1,0 +1,60 @@
+#pragma once
+
+// A menu as plain values: what each row says and does, with no toolkit behind it, so that its
+// content can be checked without a screen. The tray draws it.
+
+#include "platform/workspace.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvane::app {
+
+// A picture beside a row's title: one of the menu's own symbols ("m.circle.fill", "m.circle",
+// "display.2"), or a running application's icon (its desktop entry's icon name and process).
+struct MenuIcon {
+    enum class Kind { none, symbol, application };
+    Kind kind = Kind::none;
+    std::string name;
+    Pid pid = 0;
+
+    bool operator==(const MenuIcon&) const = default;
+};
+
+struct MenuItem {
+    enum class Kind { text, item, submenu, divider };
+
+    Kind kind = Kind::item;
+    std::string title;
+    MenuIcon icon;
+    bool checked = false;
+    // A key pressed with Control: "," or "q"; empty for none.
+    std::string keyEquivalent;
+    // Rows that only show a state have no action and do nothing when chosen.
+    std::function<void()> action;
+    std::vector<MenuItem> children;
+
+    static MenuItem text(std::string title) { return {Kind::text, std::move(title)}; }
+    static MenuItem divider() { return {Kind::divider}; }
+    static MenuItem item(std::string title, std::function<void()> action) {
+        return {.kind = Kind::item, .title = std::move(title), .action = std::move(action)};
+    }
+    static MenuItem submenu(std::string title, std::vector<MenuItem> children) {
+        return {.kind = Kind::submenu, .title = std::move(title), .children = std::move(children)};
+    }
+    MenuItem withIcon(MenuIcon picture) && {
+        icon = std::move(picture);
+        return std::move(*this);
+    }
+    MenuItem withCheck(bool on) && {
+        checked = on;
+        return std::move(*this);
+    }
+};
+
+inline MenuIcon symbol(std::string name) {
+    return {MenuIcon::Kind::symbol, std::move(name)};
+}
+
+} // namespace orvane::app

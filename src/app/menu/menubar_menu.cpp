@@ -1,0 +1,72 @@
+#include "app/menu/menubar_menu.h"
+
+#include "app/menu/display_menus.h"
+#include "core/window_helpers.h"
+
+namespace orvane::app {
+namespace {
+
+using Move = void (OrvaneState::*)(DisplayDirection);
+
+MenuItem moveMenu(OrvaneState& state, std::string title, Move move, const char* nextTitle,
+                  const char* previousTitle) {
+    return MenuItem::submenu(
+        std::move(title),
+        {MenuItem::item(nextTitle, [&state, move] { (state.*move)(DisplayDirection::next); }),
+         MenuItem::item(previousTitle,
+                        [&state, move] { (state.*move)(DisplayDirection::previous); })});
+}
+
+MenuItem recentAppRow(const ActiveApp& app) {
+    return MenuItem::item(app.localizedName, nullptr)
+        .withIcon({MenuIcon::Kind::application, app.icon, app.pid});
+}
+
+MenuItem withKey(MenuItem item, std::string key) {
+    item.keyEquivalent = std::move(key);
+    return item;
+}
+
+} // namespace
+
+MenuItem openAppInMenu(OrvaneState& state) {
+    const auto& chosen = state.openAppInDisplay.get();
+    std::vector<MenuItem> rows{
+        MenuItem::item("Main Display", [&state] { state.openAppInDisplay.set(std::nullopt); })
+            .withCheck(!chosen),
+        MenuItem::divider()};
+    for (const DisplayID display : state.onlineDisplays.get()) {
+        const auto name = getScreenName(display);
+        rows.push_back(MenuItem::item(name ? *name : std::to_string(display), [&state, display] {
+                           state.openAppInDisplay.set(display);
+                       }).withCheck(chosen == display));
+    }
+    return MenuItem::submenu("Open App In", std::move(rows));
+}
+
+std::vector<MenuItem> menubarMenu(OrvaneState& state, const MenuCommands& commands) {
+    std::vector<MenuItem> menu{
+        MenuItem::text("App Windows"),
+        moveMenu(state, "Front Window", &OrvaneState::withFrontmostWindow, "Next Display",
+                 "Previous Display"),
+        moveMenu(state, "Front App", &OrvaneState::moveFrontAppWindows, "Next Display",
+                 "Previous Display"),
+        openAppInMenu(state),
+        MenuItem::divider(),
+        MenuItem::text("Display Settings"),
+        mainDisplayMenu(state),
+        mirrorDisplayMenu(state),
+        MenuItem::divider(),
+        moveMenu(state, "Recent Apps", &OrvaneState::moveRecentAppsWindows, "To Next Display",
+                 "To Previous Display"),
+    };
+    for (const ActiveApp& app : state.recentApps())
+        menu.push_back(recentAppRow(app));
+    menu.push_back(MenuItem::divider());
+    menu.push_back(MenuItem::divider());
+    menu.push_back(withKey(MenuItem::item("Settings", commands.showSettings), ","));
+    menu.push_back(withKey(MenuItem::item("Quit", commands.quit), "q"));
+    return menu;
+}
+
+} // namespace orvane::app

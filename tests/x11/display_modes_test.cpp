@@ -1,0 +1,56 @@
+#include "x11/display_modes.h"
+#include "x11/window_icon.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::x11 {
+namespace {
+
+const std::vector<ModeSize> modes{{1, 1920, 1080}, {2, 1280, 1024}, {3, 1024, 768}, {4, 800, 600}};
+
+TEST(MirrorMode, TheModeOfTheMastersSizeElseTheLargestThatFitsInside) {
+    EXPECT_EQ(mirrorMode(modes, {1280, 1024}), 2u);
+    EXPECT_EQ(mirrorMode(modes, {2560, 1440}), 1u);
+    // 1280x1024 fits inside 1680x1050 and is the largest that does.
+    EXPECT_EQ(mirrorMode(modes, {1680, 1050}), 2u);
+    // 1280x1024 is taller than 1000: the largest that fits is 1024x768.
+    EXPECT_EQ(mirrorMode(modes, {1600, 1000}), 3u);
+    EXPECT_EQ(mirrorMode(modes, {640, 480}), std::nullopt);
+}
+
+TEST(OwnMode, ThePreferredModeElseTheLargest) {
+    const std::vector<ModeSize> listed{{3, 1024, 768}, {1, 1920, 1080}, {4, 800, 600}};
+    EXPECT_EQ(ownMode(listed, 1)->id, 3u);
+    EXPECT_EQ(ownMode(listed, 0)->id, 1u);
+    EXPECT_EQ(ownMode({}, 0), std::nullopt);
+}
+
+TEST(ScreenSize, HoldsEveryAreaWithinTheServersLimits) {
+    EXPECT_EQ(screenSizeFor({{{0, 0}, {1920, 1080}}, {{1920, 0}, {2560, 1440}}}, {320, 200},
+                            {8192, 4096}),
+              (Size{4480, 1440}));
+    EXPECT_EQ(screenSizeFor({}, {320, 200}, {8192, 4096}), (Size{320, 200}));
+    EXPECT_EQ(screenSizeFor({{{8000, 0}, {1920, 1080}}}, {320, 200}, {8192, 4096}), std::nullopt);
+}
+
+TEST(WindowIcon, PicksTheSmallestPictureAtLeastAsWideAsWanted) {
+    // A 1x1, a 2x2 and a 4x1 picture, one after the other.
+    const std::vector<std::uint32_t> data{1,          1,          0xff000001, 2, 2, 0xff000002,
+                                          0xff000002, 0xff000002, 0xff000002, 4, 1, 0xff000004,
+                                          0xff000004, 0xff000004, 0xff000004};
+    const auto two = pickIcon(data, 2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->width, 2u);
+    EXPECT_EQ(two->argb, (std::vector<std::uint32_t>(4, 0xff000002)));
+    EXPECT_EQ(pickIcon(data, 16)->width, 4u); // none is wide enough: the largest
+}
+
+TEST(WindowIcon, DamagedDataGivesTheWholePicturesBeforeIt) {
+    const std::vector<std::uint32_t> cut{1, 1, 0xff000001, 8, 8, 0xff000008};
+    EXPECT_EQ(pickIcon(cut, 8)->width, 1u);
+    EXPECT_EQ(pickIcon(std::vector<std::uint32_t>{5000, 5000}, 8), std::nullopt);
+    EXPECT_EQ(pickIcon({}, 8), std::nullopt);
+}
+
+} // namespace
+} // namespace orvane::x11

@@ -1,0 +1,89 @@
+#include "tray_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <xcb/xcb_icccm.h>
+
+namespace orvane::testing {
+namespace {
+
+std::pair<std::string, std::string> windowClass(xcb_connection_t* c, xcb_window_t window) {
+    xcb_icccm_get_wm_class_reply_t reply;
+    if (!xcb_icccm_get_wm_class_reply(c, xcb_icccm_get_wm_class(c, window), &reply, nullptr))
+        return {};
+    std::pair<std::string, std::string> names{reply.instance_name, reply.class_name};
+    xcb_icccm_get_wm_class_reply_wipe(&reply);
+    return names;
+}
+
+std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t window) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree)
+        return {};
+    const auto* first = xcb_query_tree_children(tree);
+    std::vector<xcb_window_t> list(first, first + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return list;
+}
+
+std::optional<Rect> rootArea(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    std::optional<Rect> area;
+    if (geometry && place)
+        area = Rect{{double(place->dst_x), double(place->dst_y)},
+                    {double(geometry->width), double(geometry->height)}};
+    std::free(geometry);
+    std::free(place);
+    return area;
+}
+
+bool viewable(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return shown;
+}
+
+} // namespace
+
+bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window) {
+    return windowClass(connection, window).first == "orvane";
+}
+
+std::optional<FoundWindow> findTrayIcon(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<std::pair<xcb_window_t, bool>> pending{{root, false}};
+    while (!pending.empty()) {
+        const auto [window, inTray] = pending.back();
+        pending.pop_back();
+        const auto names = windowClass(c, window);
+        if (inTray && names.first == "orvane" && viewable(c, window))
+            if (const auto area = rootArea(c, root, window))
+                return FoundWindow{window, *area};
+        for (const xcb_window_t child : children(c, window))
+            pending.emplace_back(child, inTray || names.second == "trayer");
+    }
+    return std::nullopt;
+}
+
+std::vector<FoundWindow> findOpenMenus(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<FoundWindow> menus;
+    for (const xcb_window_t window : children(c, root)) {
+        if (!isOrvaneWindow(c, window) || !viewable(c, window))
+            continue;
+        const auto area = rootArea(c, root, window);
+        if (area && area->height() > 10 && area->width() > 10)
+            menus.push_back({window, *area});
+    }
+    std::sort(menus.begin(), menus.end(), [](const FoundWindow& a, const FoundWindow& b) {
+        return a.area.minX() < b.area.minX();
+    });
+    return menus;
+}
+
+} // namespace orvane::testing

@@ -1,0 +1,27 @@
+#pragma once
+
+// Finding Orvane's windows in a desktop with an XEmbed tray, for the desktop tests and the
+// benchmarks: its icon inside the tray host's window and its open menus.
+
+#include "platform/geometry.h"
+
+#include <optional>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace orvane::testing {
+
+struct FoundWindow {
+    xcb_window_t window = XCB_NONE;
+    Rect area; // in root coordinates
+};
+
+// Orvane's icon window inside the tray host's window (class "trayer"), when it is there.
+std::optional<FoundWindow> findTrayIcon(xcb_connection_t* connection, xcb_window_t root);
+// Orvane's open menus: its mapped windows straight under the root that the window manager does
+// not frame (tiny ones are Qt's own helpers), left to right.
+std::vector<FoundWindow> findOpenMenus(xcb_connection_t* connection, xcb_window_t root);
+// Whether the window is one of Orvane's (its class's instance name is "orvane").
+bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window);
+
+} // namespace orvane::testing

@@ -1,0 +1,251 @@
+// Orvane's tray icon and menu on the test desktop's XEmbed tray (trayer), driven as a user
+// drives them: a click on the icon, then the arrow keys and Return in the open menu.
+
+#include "orvane_program.h"
+#include "tray_host.h"
+
+#include <QImage>
+#include <algorithm>
+#include <sys/wait.h>
+
+namespace orvane::testing {
+namespace {
+
+class Tray : public OrvaneProgram {
+protected:
+    xcb_connection_t* connection() { return desktop().xcbConnection(); }
+
+    std::optional<FoundWindow> trayIcon() {
+        return findTrayIcon(connection(), desktop().rootWindow());
+    }
+    std::vector<FoundWindow> openMenus() {
+        return findOpenMenus(connection(), desktop().rootWindow());
+    }
+    // Clicks the tray icon with the button and waits for the menu.
+    bool openMenu(int button = 1) {
+        std::optional<FoundWindow> icon;
+        if (!eventually([&] { return (icon = trayIcon()).has_value(); })) {
+            ADD_FAILURE() << "Orvane's icon is not in the tray\n" << log();
+            return false;
+        }
+        // The first click can come before the tray host has finished embedding the icon; a
+        // person clicks again.
+        const Point centre = centreOf(icon->area);
+        bool open = false;
+        for (int attempt = 0; attempt < 5 && !open; ++attempt) {
+            run({"xdotool", "mousemove", std::to_string(int(centre.x)),
+                 std::to_string(int(centre.y)), "click", std::to_string(button)});
+            open = eventually([&] { return !openMenus().empty(); }, 3s);
+        }
+        EXPECT_TRUE(open) << "no menu opened\n" << log();
+        return open;
+    }
+    // Keys typed into the open menu, one by one as a person types them.
+    void keys(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            run({"xdotool", "key", "--delay", "60", name});
+    }
+    bool menuClosed() {
+        return eventually([&] { return openMenus().empty(); }, 10s);
+    }
+
+    // Writes the screen's area to a PNG file in the build folder.
+    void screenshot(const Rect& area, const std::string& name) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection(),
+            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, desktop().rootWindow(),
+                          std::int16_t(area.minX()), std::int16_t(area.minY()),
+                          std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
+            nullptr);
+        ASSERT_NE(image, nullptr) << "cannot read the screen";
+        const QImage picture(xcb_get_image_data(image), int(area.width()), int(area.height()),
+                             int(area.width()) * 4, QImage::Format_RGB32);
+        const std::string file = std::string(ORVANE_SCREENSHOT_DIR) + "/" + name;
+        std::filesystem::create_directories(ORVANE_SCREENSHOT_DIR);
+        EXPECT_TRUE(picture.save(QString::fromStdString(file))) << file;
+        std::free(image);
+    }
+    // The area that holds every open menu, with a margin.
+    Rect menusArea() {
+        const auto menus = openMenus();
+        double left = 1e9, top = 1e9, right = 0, bottom = 0;
+        for (const FoundWindow& menu : menus) {
+            left = std::min(left, menu.area.minX());
+            top = std::min(top, menu.area.minY());
+            right = std::max(right, menu.area.maxX());
+            bottom = std::max(bottom, menu.area.maxY());
+        }
+        left = std::max(0.0, left - 8);
+        top = std::max(0.0, top - 8);
+        return {{left, top}, {right + 8 - left, bottom + 8 - top}};
+    }
+    std::string xrandr() { return run({"xrandr", "--current"}); }
+    bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
+};
+
+TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
+    startOrvane();
+    ASSERT_TRUE(openMenu(1));
+    screenshot(menusArea(), "tray-menu.png");
+    keys({"Escape"});
+    ASSERT_TRUE(menuClosed());
+    EXPECT_TRUE(openMenu(3));
+    keys({"Escape"});
+}
+
+// A click soon after the one before reaches the icon as a double click: it opens the menu too.
+TEST_F(Tray, AClickRightAfterClosingTheMenuOpensItAgain) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    const Point centre = centreOf(trayIcon()->area);
+    keys({"Escape"});
+    ASSERT_TRUE(menuClosed());
+    run({"xdotool", "mousemove", std::to_string(int(centre.x)), std::to_string(int(centre.y)),
+         "click", "1"});
+    EXPECT_TRUE(eventually([&] { return !openMenus().empty(); }, 5s));
+}
+
+TEST_F(Tray, FrontWindowNextDisplayChosenWithTheKeyboardMovesTheWindow) {
+    startOrvane();
+    const auto logo = startLogo(100, 100, 400, 300);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    ASSERT_TRUE(openMenu());
+    keys({"Down", "Right", "Return"}); // Front Window > Next Display
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY1"));
+}
+
+TEST_F(Tray, OpenAppInASecondDisplayOpensNewWindowsThere) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    // Open App In > (Main Display, DUMMY0,) DUMMY1
+    keys({"Down", "Down", "Down", "Right", "Down", "Down", "Return"});
+    ASSERT_TRUE(menuClosed());
+    const auto logo = startLogo(200, 200);
+    EXPECT_TRUE(eventually([&] { return displayOfCentre(logo.window) == displayNamed("DUMMY1"); }))
+        << log();
+}
+
+TEST_F(Tray, MainDisplayOnTheRightmostOutputMakesItPrimaryAndPacksTheRow) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    // Main Display > (DUMMY0, DUMMY1,) DUMMY2
+    keys({"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"});
+    EXPECT_TRUE(eventually([&] { return primaryIs("DUMMY2 connected primary 1280x1024+0+0"); }))
+        << xrandr() << log();
+    EXPECT_NE(xrandr().find("DUMMY1 connected 2560x1440+1280+0"), std::string::npos);
+    EXPECT_NE(xrandr().find("DUMMY0 connected 1920x1080+3840+0"), std::string::npos);
+
+    // Moves still land on the displays as they now stand.
+    const auto logo = startLogo(4000, 200);
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+}
+
+TEST_F(Tray, MirrorDisplayMirrorsAnOutputAndStopMirroringUndoesIt) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    // Mirror Display > (DUMMY0 inert, DUMMY1,) DUMMY2 > (To DUMMY0,) To DUMMY1
+    keys({"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Right", "Down"});
+    screenshot(menusArea(), "tray-mirror-display.png");
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] {
+        return xrandr().find("DUMMY2 connected 1280x1024+1920+0") != std::string::npos;
+    })) << xrandr()
+        << log();
+
+    const auto logo = startLogo(100, 100, 400, 300);
+    activate(logo.window);
+    Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY1"));
+
+    ASSERT_TRUE(menuClosed());
+    ASSERT_TRUE(openMenu());
+    // Mirror Display > (DUMMY0 inert, DUMMY1,) the mirror copy > Stop Mirroring
+    keys({"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Right", "Return"});
+    EXPECT_TRUE(eventually([&] {
+        return xrandr().find("DUMMY2 connected 1280x1024+4480+0") != std::string::npos;
+    })) << xrandr()
+        << log();
+
+    onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    EXPECT_EQ(displayOfCentre(logo.window), displayNamed("DUMMY2"));
+}
+
+TEST_F(Tray, SettingsComesToTheFrontWithATaskbarEntryAndClosingItKeepsOrvaneRunning) {
+    const pid_t orvane = startOrvane();
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Up", "Return"}); // Settings, the row above Quit
+    std::string window;
+    ASSERT_TRUE(eventually([&] {
+        window = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
+        return !window.empty();
+    })) << log();
+    window.pop_back();
+    // Listed by the window manager (the taskbar's source) and active.
+    EXPECT_TRUE(eventually([&] {
+        return std::stoul(run({"xdotool", "getactivewindow"})) == std::stoul(window);
+    }));
+    EXPECT_NE(run({"wmctrl", "-l"}).find("Orvane Settings"), std::string::npos);
+
+    run({"wmctrl", "-c", "Orvane Settings"});
+    EXPECT_TRUE(eventually([&] {
+        return run({"wmctrl", "-l"}).find("Orvane Settings") == std::string::npos;
+    }));
+    EXPECT_TRUE(processRuns(orvane));
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Up", "Return"});
+    EXPECT_TRUE(eventually([&] {
+        return run({"wmctrl", "-l"}).find("Orvane Settings") != std::string::npos;
+    })) << log();
+}
+
+// The display lists are read again when Orvane's own menu shows, so a display switched off
+// while the menu was closed is gone from the submenus once it opens.
+TEST_F(Tray, TheOpenMenuShowsTheDisplaysAsTheyAreNow) {
+    startOrvane();
+    const auto mainDisplaySubmenuHeight = [&] {
+        EXPECT_TRUE(openMenu());
+        keys({"Down", "Down", "Down", "Down", "Right"});
+        double height = 0;
+        EXPECT_TRUE(eventually([&] {
+            const auto menus = openMenus();
+            // The submenu is the shorter of the two.
+            if (menus.size() == 2)
+                height = std::min(menus[0].area.height(), menus[1].area.height());
+            return menus.size() == 2;
+        })) << "the submenu did not open";
+        keys({"Escape", "Escape"});
+        EXPECT_TRUE(menuClosed());
+        return height;
+    };
+    const double threeDisplays = mainDisplaySubmenuHeight();
+    run({"xrandr", "--output", "DUMMY2", "--off"});
+    EXPECT_LT(mainDisplaySubmenuHeight(), threeDisplays);
+}
+
+TEST_F(Tray, QuitEndsTheProcessWithStatusZeroAndLeavesTheStoreIntact) {
+    const pid_t pid = startProgram(programCommand(ORVANE_PROGRAM, data, data / "orvane.log"));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(eventually([&] { return registrations() == std::size(storedKeys); })) << log();
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Return"}); // the last row: Quit
+    int status = -1;
+    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) << log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
+
+    const std::string db = (data / storeRelativePath).string();
+    EXPECT_EQ(run({"sqlite3", db, "PRAGMA integrity_check"}), "ok\n");
+    EXPECT_EQ(run({"sqlite3", db, "SELECT count(*) FROM AppShortcut WHERE keyCode != 1000"}),
+              std::to_string(std::size(storedKeys)) + "\n");
+}
+
+} // namespace
+} // namespace orvane::testing
