@@ -83,11 +83,10 @@ std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root) {
     const auto primaryCookie = xcb_randr_get_output_primary(c, root);
     const auto rangeCookie = xcb_randr_get_screen_size_range(c, root);
     const auto geometryCookie = xcb_get_geometry(c, root);
-    const auto resources =
-        owned(xcb_randr_get_screen_resources_current_reply(c, resourcesCookie, nullptr));
-    const auto primary = owned(xcb_randr_get_output_primary_reply(c, primaryCookie, nullptr));
-    const auto range = owned(xcb_randr_get_screen_size_range_reply(c, rangeCookie, nullptr));
-    const auto geometry = owned(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    Reply<xcb_randr_get_screen_resources_current_reply> resources(c, resourcesCookie);
+    Reply<xcb_randr_get_output_primary_reply> primary(c, primaryCookie);
+    Reply<xcb_randr_get_screen_size_range_reply> range(c, rangeCookie);
+    Reply<xcb_get_geometry_reply> geometry(c, geometryCookie);
     if (!resources || !range || !geometry)
         return std::nullopt;
 
@@ -96,13 +95,13 @@ std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root) {
     state.smallest = {double(range->min_width), double(range->min_height)};
     state.largest = {double(range->max_width), double(range->max_height)};
     state.current = {double(geometry->width), double(geometry->height)};
-    const std::vector<ModeSize> modes = modeSizes(*resources);
+    const std::vector<ModeSize> modes = modeSizes(*resources.get());
 
     const auto* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
     const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
     for (int i = 0; i < crtcCount; ++i) {
-        const auto info = owned(xcb_randr_get_crtc_info_reply(
-            c, xcb_randr_get_crtc_info(c, crtcs[i], state.configTime), nullptr));
+        Reply<xcb_randr_get_crtc_info_reply> info(
+            c, xcb_randr_get_crtc_info(c, crtcs[i], state.configTime));
         if (!info)
             return std::nullopt;
         const auto* outputs = xcb_randr_get_crtc_info_outputs(info.get());
@@ -118,8 +117,8 @@ std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root) {
     const auto* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
     const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
     for (int i = 0; i < outputCount; ++i) {
-        const auto info = owned(xcb_randr_get_output_info_reply(
-            c, xcb_randr_get_output_info(c, outputs[i], state.configTime), nullptr));
+        Reply<xcb_randr_get_output_info_reply> info(
+            c, xcb_randr_get_output_info(c, outputs[i], state.configTime));
         if (!info)
             return std::nullopt;
         OutputInfo output{outputs[i], info->crtc, {}, info->num_preferred, {}};
@@ -211,18 +210,14 @@ private:
                      "resize the screen");
     }
     bool setCrtc(const CrtcState& crtc, xcb_timestamp_t configTime) {
-        xcb_generic_error_t* error = nullptr;
-        const auto reply = owned(xcb_randr_set_crtc_config_reply(
-            c_,
-            xcb_randr_set_crtc_config(c_, crtc.id, XCB_CURRENT_TIME, configTime,
-                                      std::int16_t(crtc.area.minX()),
-                                      std::int16_t(crtc.area.minY()), crtc.mode, crtc.rotation,
-                                      std::uint32_t(crtc.outputs.size()), crtc.outputs.data()),
-            &error));
-        if (error) {
+        Reply<xcb_randr_set_crtc_config_reply> reply(
+            c_, xcb_randr_set_crtc_config(c_, crtc.id, XCB_CURRENT_TIME, configTime,
+                                          std::int16_t(crtc.area.minX()),
+                                          std::int16_t(crtc.area.minY()), crtc.mode, crtc.rotation,
+                                          std::uint32_t(crtc.outputs.size()), crtc.outputs.data()));
+        if (const auto* error = reply.error()) {
             log::appLogger().error("The X server refused to configure CRTC %d: %s", crtc.id,
                                    errorText(*error));
-            std::free(error);
             return false;
         }
         if (!reply || reply->status != XCB_RANDR_SET_CONFIG_SUCCESS) {

@@ -48,10 +48,9 @@ std::optional<IconImage> readWindowIcon(xcb_connection_t* connection, xcb_window
     if (iconAtom == XCB_ATOM_NONE)
         return std::nullopt;
     // Up to 4 MiB of pixels, more than any window's pictures take.
-    const auto reply = owned(xcb_get_property_reply(
+    Reply<xcb_get_property_reply> reply(
         connection,
-        xcb_get_property(connection, 0, window, iconAtom, XCB_ATOM_CARDINAL, 0, 1u << 20),
-        nullptr));
+        xcb_get_property(connection, 0, window, iconAtom, XCB_ATOM_CARDINAL, 0, 1u << 20));
     if (!reply || reply->format != 32)
         return std::nullopt;
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
