@@ -234,12 +234,11 @@ bool X11DesktopTest::waitUntilShown(WindowID window) {
         // Reading the frame watches the window, so that its changes wake the wait.
         if (!frameOf(window))
             return false;
-        const auto attributes = x11::owned(xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, id), nullptr));
-        const auto extents = x11::owned(xcb_get_property_reply(
+        x11::Reply<xcb_get_window_attributes_reply> attributes(
+            connection, xcb_get_window_attributes(connection, id));
+        x11::Reply<xcb_get_property_reply> extents(
             connection,
-            xcb_get_property(connection, false, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4),
-            nullptr));
+            xcb_get_property(connection, false, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4));
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && extents &&
                xcb_get_property_value_length(extents.get()) == 16;
     });
