@@ -24,7 +24,7 @@ enum class DisplayDirection { next, previous };
 // failed.
 struct HotKeyRegistration {
     std::optional<HotKeyRef> hotKeyRef;
-    std::optional<EventHandlerRef> handlerRef;
+    std::optional<HotKeyHandlerRef> handlerRef;
 };
 
 class OrvaneState : public std::enable_shared_from_this<OrvaneState> {
@@ -88,7 +88,7 @@ public:
                                       CocoaModifierFlags flags);
     void registerShortcut(const AppShortcutSendable& shortcut);
     void unregisterHotKey(const AppShortcutSendable& shortcut);
-    OSStatus hotKeyEventHandler(const HotKeyEvent& event);
+    HotKeyEventResult hotKeyEventHandler(const HotKeyEvent& event);
 
     // Actions.
     void handleHotKey(std::uint32_t signature);

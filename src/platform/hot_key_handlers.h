@@ -6,18 +6,18 @@
 
 namespace orvane::platform {
 
-// The installed hot-key event handlers of one back end. An event goes to them newest first,
-// until one answers something other than eventNotHandledErr.
+// The hot-key handlers of one back end. An event goes to them newest first, until one handles
+// it.
 class HotKeyHandlers {
 public:
-    EventHandlerRef install(HotKeyEventHandler handler);
-    void remove(EventHandlerRef handler);
+    HotKeyHandlerRef add(HotKeyHandler handler);
+    void remove(HotKeyHandlerRef handler);
     void dispatch(const HotKeyEvent& event);
     std::size_t size() const { return handlers_.size(); }
 
 private:
-    std::map<EventHandlerRef, HotKeyEventHandler> handlers_;
-    EventHandlerRef nextRef_ = 1;
+    std::map<HotKeyHandlerRef, HotKeyHandler> handlers_;
+    HotKeyHandlerRef nextRef_ = 1;
 };
 
 } // namespace orvane::platform

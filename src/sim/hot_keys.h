@@ -8,19 +8,18 @@
 
 namespace orvane::sim {
 
-// Registered combinations and event handlers; a test presses and releases combinations.
+// Grabbed combinations and handlers; a test presses and releases combinations.
 class HotKeys final : public platform::HotKeys {
 public:
-    std::optional<EventHandlerRef> installEventHandler(HotKeyEventHandler handler) override;
-    void removeEventHandler(EventHandlerRef handler) override;
-    OSStatus registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers, EventHotKeyID id,
-                                 std::optional<HotKeyRef>& hotKey) override;
-    void unregisterEventHotKey(HotKeyRef hotKey) override;
+    std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) override;
+    void removeHandler(HotKeyHandlerRef handler) override;
+    GrabResult grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    void releaseHotKey(HotKeyRef hotKey) override;
 
-    // Another client's grab: registering this combination fails with the given status.
-    void holdElsewhere(std::uint16_t keyCode, std::uint32_t modifiers, OSStatus status);
+    // Grabbing this combination gets the given refusal, as from another client's grab.
+    void refuseGrab(std::uint16_t keyCode, std::uint32_t modifiers, GrabResult refusal);
 
-    // Sends the event of a registered combination; false when nothing is registered for it.
+    // Sends the event of a grabbed combination; false when nothing is grabbed for it.
     bool press(std::uint16_t keyCode, std::uint32_t modifiers);
     bool release(std::uint16_t keyCode, std::uint32_t modifiers);
 
@@ -34,15 +33,15 @@ private:
     using Combination = std::pair<std::uint16_t, std::uint32_t>;
     struct Registration {
         Combination combination;
-        EventHotKeyID id;
+        HotKeyID id;
     };
     const Registration* find(std::uint16_t keyCode, std::uint32_t modifiers) const;
-    bool send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modifiers);
+    bool send(HotKeyEventKind kind, std::uint16_t keyCode, std::uint32_t modifiers);
 
     std::map<HotKeyRef, Registration> hotKeys_;
     platform::HotKeyHandlers handlers_;
-    std::map<Combination, OSStatus> heldElsewhere_;
-    std::uint64_t nextRef_ = 1;
+    std::map<Combination, GrabResult> refusals_;
+    HotKeyRef nextRef_ = 1;
 };
 
 } // namespace orvane::sim

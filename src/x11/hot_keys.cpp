@@ -134,7 +134,7 @@ void HotKeys::keyPressed(xcb_keycode_t key, std::uint16_t state) {
         if (!grabbed || grabbed->key != key || grabbed->modifiers != modifiers)
             continue;
         keysDown_[key] = ref;
-        handlers_.dispatch({kEventHotKeyPressed, registration.id});
+        handlers_.dispatch({HotKeyEventKind::pressed, registration.id});
         return;
     }
 }
@@ -149,26 +149,25 @@ void HotKeys::keyReleased(xcb_keycode_t key) {
     keysDown_.erase(down);
     const auto registration = hotKeys_.find(ref);
     if (registration != hotKeys_.end())
-        handlers_.dispatch({kEventHotKeyReleased, registration->second.id});
+        handlers_.dispatch({HotKeyEventKind::released, registration->second.id});
 }
 
 // --- handlers and registrations --------------------------------------------------------------
 
-std::optional<EventHandlerRef> HotKeys::installEventHandler(HotKeyEventHandler handler) {
-    return handlers_.install(std::move(handler));
+std::optional<HotKeyHandlerRef> HotKeys::addHandler(HotKeyHandler handler) {
+    return handlers_.add(std::move(handler));
 }
 
-void HotKeys::removeEventHandler(EventHandlerRef handler) {
+void HotKeys::removeHandler(HotKeyHandlerRef handler) {
     handlers_.remove(handler);
 }
 
-OSStatus HotKeys::registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
-                                      EventHotKeyID id, std::optional<HotKeyRef>& hotKey) {
+GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) {
     if (xcb_connection_has_error(connection_))
-        return connectionLostErr;
+        return {GrabResult::Outcome::noConnection};
     const std::optional<Grab> wanted = grabFor(keyCode, modifiers);
     if (!wanted)
-        return paramErr;
+        return {GrabResult::Outcome::noSuchKey};
     for (const auto& [ref, registration] : hotKeys_) {
         const bool sameCombination =
             registration.keyCode == keyCode && registration.carbonModifiers == modifiers;
@@ -177,17 +176,18 @@ OSStatus HotKeys::registerEventHotKey(std::uint16_t keyCode, std::uint32_t modif
         const bool sameGrab = registration.grab && registration.grab->key == wanted->key &&
                               registration.grab->modifiers == wanted->modifiers;
         if (sameCombination || sameGrab)
-            return eventHotKeyExistsErr;
+            return {GrabResult::Outcome::alreadyHeld};
     }
-    if (const OSStatus status = grab(*wanted); status != noErr)
-        return status;
+    GrabResult result = grab(*wanted);
+    if (!result.granted())
+        return result;
     const HotKeyRef ref = nextRef_++;
     hotKeys_[ref] = {keyCode, modifiers, id, wanted};
-    hotKey = ref;
-    return noErr;
+    result.hotKey = ref;
+    return result;
 }
 
-void HotKeys::unregisterEventHotKey(HotKeyRef hotKey) {
+void HotKeys::releaseHotKey(HotKeyRef hotKey) {
     const auto registration = hotKeys_.find(hotKey);
     if (registration == hotKeys_.end())
         return;
@@ -230,21 +230,22 @@ std::vector<std::uint16_t> lockVariants(std::uint16_t numLock) {
 } // namespace
 
 // All variants or none: the first X error takes back the variants that were granted.
-OSStatus HotKeys::grab(const Grab& grab) {
+GrabResult HotKeys::grab(const Grab& grab) {
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t variant : lockVariants(grab.numLock))
         cookies.push_back(xcb_grab_key_checked(connection_, 0, root_,
                                                static_cast<std::uint16_t>(grab.modifiers | variant),
                                                grab.key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    OSStatus status = noErr;
+    GrabResult result;
     for (const auto cookie : cookies)
-        if (const auto error = owned(xcb_request_check(connection_, cookie)); error && !status)
-            status = xErrorStatus(error->error_code);
-    if (status == noErr && xcb_connection_has_error(connection_))
-        status = connectionLostErr;
-    if (status != noErr)
+        if (const auto error = owned(xcb_request_check(connection_, cookie));
+            error && result.granted())
+            result = {GrabResult::Outcome::heldElsewhere, error->error_code};
+    if (result.granted() && xcb_connection_has_error(connection_))
+        result = {GrabResult::Outcome::noConnection};
+    if (!result.granted())
         ungrab(grab);
-    return status;
+    return result;
 }
 
 // Ungrabbing a variant that another client holds leaves that client's grab alone. Sent at
@@ -325,7 +326,7 @@ void HotKeys::renewGrabs() {
     for (auto& [ref, wanted] : moved) {
         Registration& registration = hotKeys_.at(ref);
         // A combination another client took meanwhile stays ungrabbed until the next change.
-        registration.grab = wanted && grab(*wanted) == noErr ? wanted : std::nullopt;
+        registration.grab = wanted && grab(*wanted).granted() ? wanted : std::nullopt;
         std::erase_if(keysDown_, [&](const auto& down) { return down.second == ref; });
     }
 }

@@ -17,18 +17,6 @@
 
 namespace orvane::x11 {
 
-// Statuses of registerEventHotKey besides noErr and eventHotKeyExistsErr.
-// An X error answered a grab: the status is the negative X error code, so a combination that
-// another client holds answers -10 (BadAccess).
-constexpr OSStatus xErrorStatus(std::uint8_t errorCode) {
-    return -static_cast<OSStatus>(errorCode);
-}
-inline constexpr OSStatus grabHeldElsewhereErr = xErrorStatus(XCB_ACCESS);
-// The virtual key code names no key of the current keymap.
-inline constexpr OSStatus paramErr = -50;
-// The connection to the X server is gone.
-inline constexpr OSStatus connectionLostErr = -256;
-
 class HotKeys final : public platform::HotKeys {
 public:
     // Reads the core keyboard's keymap and modifier mapping, asks for keymap change events and
@@ -45,11 +33,10 @@ public:
     // here (XKB events may concern other users of the connection too).
     bool handleEvent(const xcb_generic_event_t& event);
 
-    std::optional<EventHandlerRef> installEventHandler(HotKeyEventHandler handler) override;
-    void removeEventHandler(EventHandlerRef handler) override;
-    OSStatus registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers, EventHotKeyID id,
-                                 std::optional<HotKeyRef>& hotKey) override;
-    void unregisterEventHotKey(HotKeyRef hotKey) override;
+    std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) override;
+    void removeHandler(HotKeyHandlerRef handler) override;
+    GrabResult grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    void releaseHotKey(HotKeyRef hotKey) override;
 
 private:
     // The X modifier bits that carry Super (command), Alt (option) and NumLock in the
@@ -69,7 +56,7 @@ private:
     struct Registration {
         std::uint16_t keyCode;
         std::uint32_t carbonModifiers;
-        EventHotKeyID id;
+        HotKeyID id;
         // Nothing while the keymap has no such key or another client holds the combination.
         std::optional<Grab> grab;
     };
@@ -83,7 +70,7 @@ private:
     ModifierMasks readModifierMasks(xkb_keymap* keymap) const;
     void renewGrabs();
     std::optional<Grab> grabFor(std::uint16_t keyCode, std::uint32_t carbonModifiers) const;
-    OSStatus grab(const Grab& grab);
+    GrabResult grab(const Grab& grab);
     void ungrab(const Grab& grab);
     void keyPressed(xcb_keycode_t key, std::uint16_t state);
     void keyReleased(xcb_keycode_t key);

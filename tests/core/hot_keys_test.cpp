@@ -5,6 +5,8 @@ namespace {
 
 using Texts = std::vector<std::string>;
 constexpr std::uint32_t cmd = carbon::cmdKey;
+// The X error that refuses a combination another client holds.
+constexpr std::uint8_t badAccess = 10;
 
 AppShortcutSendable row(std::int64_t id, OrvaneShortcut action, std::uint32_t sig,
                         std::uint16_t keyCode, bool command, bool shift = false) {
@@ -136,8 +138,8 @@ TEST_F(HotKeysTest, ClearingSilencesTheRowAndAgainOnlyLogs) {
 }
 
 TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
-    hotKeys.holdElsewhere(0, cmd, -9878);
-    hotKeys.holdElsewhere(1, cmd, -10);
+    hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::alreadyHeld});
+    hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::heldElsewhere, badAccess});
     storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
                   row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
                   row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
@@ -150,6 +152,22 @@ TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
     EXPECT_FALSE(state->shortcutRefs.get().at({1}).hotKeyRef);
     pressAndRelease(2, cmd);
     EXPECT_EQ(displayOf(front), 2u);
+}
+
+// Every refusal shows a number of its own, never the 0 of a granted grab.
+TEST_F(HotKeysTest, EachRefusalLogsItsOwnStatus) {
+    hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::noSuchKey});
+    hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::noConnection});
+    hotKeys.refuseGrab(2, cmd, {GrabResult::Outcome::heldElsewhere, 2}); // BadValue
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
+                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    makeState();
+    settle();
+    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
+                               "Hotkey Register Status: -50", "Hotkey Register Status: -256",
+                               "Hotkey Register Status: -2"}));
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
 }
 
 TEST_F(HotKeysTest, UnknownSignaturesAndTheNoneActionDoNothing) {
@@ -167,8 +185,8 @@ TEST_F(HotKeysTest, AnEventWithoutAnIdentifierIsLoggedAndRefused) {
     storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true)};
     makeState();
     settle();
-    EXPECT_EQ(state->hotKeyEventHandler({kEventHotKeyReleased, std::nullopt}),
-              eventParameterNotFoundErr);
+    EXPECT_EQ(state->hotKeyEventHandler({HotKeyEventKind::released, std::nullopt}),
+              HotKeyEventResult::notHandled);
     queue.runUntilIdle();
     EXPECT_EQ(desktop.systemLogLines(), Texts{"Hot key with ID 0 and signature 0 was triggered!"});
     EXPECT_EQ(desktop.totalFrameWrites(), 0);

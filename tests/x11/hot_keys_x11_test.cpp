@@ -14,8 +14,8 @@
 namespace orvane::testing {
 namespace {
 
-constexpr EventHotKeyID firstID{0x515A6162, rightArrow};
-constexpr EventHotKeyID secondID{0x515A6364, leftArrow};
+constexpr HotKeyID firstID{0x515A6162, rightArrow};
+constexpr HotKeyID secondID{0x515A6364, leftArrow};
 
 class X11HotKeys : public X11DesktopTest {
 protected:
@@ -29,9 +29,9 @@ protected:
             if (hotKeys)
                 hotKeys->handleEvent(event);
         });
-        hotKeys->installEventHandler([this](const HotKeyEvent& event) {
+        hotKeys->addHandler([this](const HotKeyEvent& event) {
             events.push_back(event);
-            return noErr;
+            return HotKeyEventResult::handled;
         });
         other = std::make_unique<OtherClient>();
     }
@@ -41,12 +41,11 @@ protected:
         X11DesktopTest::TearDown();
     }
 
-    HotKeyRef registerCombination(std::uint16_t keyCode, std::uint32_t modifiers,
-                                  EventHotKeyID id) {
-        std::optional<HotKeyRef> ref;
-        EXPECT_EQ(hotKeys->registerEventHotKey(keyCode, modifiers, id, ref), noErr);
-        EXPECT_TRUE(ref);
-        return ref.value_or(0);
+    HotKeyRef registerCombination(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) {
+        const GrabResult result = hotKeys->grabHotKey(keyCode, modifiers, id);
+        EXPECT_TRUE(result.granted());
+        EXPECT_TRUE(result.hotKey);
+        return result.hotKey.value_or(0);
     }
     // Hands the events to the hot keys until the given number has arrived.
     bool waitForEvents(std::size_t count) {
@@ -67,16 +66,16 @@ protected:
         syncDesktop();
         desktop().processPendingEvents();
     }
-    std::vector<std::uint32_t> kinds() const {
-        std::vector<std::uint32_t> result;
+    std::vector<HotKeyEventKind> kinds() const {
+        std::vector<HotKeyEventKind> result;
         for (const HotKeyEvent& event : events)
             result.push_back(event.kind);
         return result;
     }
-    void expectOnePressAndRelease(EventHotKeyID id) {
+    void expectOnePressAndRelease(HotKeyID id) {
         ASSERT_TRUE(waitForEvents(2));
         drainEvents();
-        EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{kEventHotKeyPressed, kEventHotKeyReleased}));
+        EXPECT_EQ(kinds(), (std::vector{HotKeyEventKind::pressed, HotKeyEventKind::released}));
         for (const HotKeyEvent& event : events)
             EXPECT_EQ(event.hotKeyID, id);
     }
@@ -130,10 +129,9 @@ TEST_F(X11HotKeys, ACombinationHeldByAnotherClientFailsWholeAndTheOthersStillWor
     // The other client holds only the variant with both locks on: the variants granted before
     // the refusal must be given back.
     ASSERT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK | xNumLock));
-    std::optional<HotKeyRef> ref;
-    EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, firstID, ref),
-              x11::grabHeldElsewhereErr);
-    EXPECT_FALSE(ref);
+    const GrabResult refused = hotKeys->grabHotKey(rightArrow, commandOption, firstID);
+    EXPECT_EQ(refused, (GrabResult{GrabResult::Outcome::heldElsewhere, XCB_ACCESS}));
+    EXPECT_FALSE(refused.hotKey);
     syncDesktop();
     EXPECT_TRUE(other->grab(rightArrow, xCommandOption));
     EXPECT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK));
@@ -145,27 +143,26 @@ TEST_F(X11HotKeys, ACombinationHeldByAnotherClientFailsWholeAndTheOthersStillWor
 
 TEST_F(X11HotKeys, RegisteringACombinationTwiceAnswersThatItExists) {
     registerCombination(rightArrow, commandOption, firstID);
-    std::optional<HotKeyRef> ref;
-    EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, secondID, ref),
-              eventHotKeyExistsErr);
-    EXPECT_FALSE(ref);
+    const GrabResult again = hotKeys->grabHotKey(rightArrow, commandOption, secondID);
+    EXPECT_EQ(again.outcome, GrabResult::Outcome::alreadyHeld);
+    EXPECT_FALSE(again.hotKey);
     // The first registration keeps its grab and its identifier.
     other->typeCommandOption(rightArrow);
     expectOnePressAndRelease(firstID);
 }
 
 TEST_F(X11HotKeys, AKeyCodeWithoutAKeyIsRefused) {
-    std::optional<HotKeyRef> ref;
-    EXPECT_EQ(hotKeys->registerEventHotKey(52, commandOption, firstID, ref), x11::paramErr);
-    EXPECT_EQ(hotKeys->registerEventHotKey(unassignedKeyCode, commandOption, firstID, ref),
-              x11::paramErr);
-    EXPECT_FALSE(ref);
+    const GrabResult noKey = hotKeys->grabHotKey(52, commandOption, firstID);
+    EXPECT_EQ(noKey.outcome, GrabResult::Outcome::noSuchKey);
+    EXPECT_EQ(hotKeys->grabHotKey(unassignedKeyCode, commandOption, firstID).outcome,
+              GrabResult::Outcome::noSuchKey);
+    EXPECT_FALSE(noKey.hotKey);
 }
 
 TEST_F(X11HotKeys, UnregisteringGivesTheCombinationBackAndSilencesIt) {
     const HotKeyRef ref = registerCombination(rightArrow, commandOption, firstID);
     EXPECT_FALSE(other->grab(rightArrow, xCommandOption));
-    hotKeys->unregisterEventHotKey(ref);
+    hotKeys->releaseHotKey(ref);
     syncDesktop();
     EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
     other->typeCommandOption(rightArrow);
@@ -218,13 +215,13 @@ TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
 
 TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     std::vector<std::string> asked;
-    const auto declining = hotKeys->installEventHandler([&](const HotKeyEvent&) {
+    const auto declining = hotKeys->addHandler([&](const HotKeyEvent&) {
         asked.push_back("declining");
-        return eventNotHandledErr;
+        return HotKeyEventResult::notHandled;
     });
-    hotKeys->installEventHandler([&](const HotKeyEvent&) {
+    hotKeys->addHandler([&](const HotKeyEvent&) {
         asked.push_back("newest");
-        return eventNotHandledErr;
+        return HotKeyEventResult::notHandled;
     });
     ASSERT_TRUE(declining);
     registerCombination(rightArrow, commandOption, firstID);
@@ -233,7 +230,7 @@ TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     EXPECT_EQ(asked, (std::vector<std::string>{"newest", "declining", "newest", "declining"}));
 
     // Without the declining ones, the first handler answers at once.
-    hotKeys->removeEventHandler(*declining);
+    hotKeys->removeHandler(*declining);
     asked.clear();
     events.clear();
     other->typeCommandOption(rightArrow);
