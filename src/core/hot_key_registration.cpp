@@ -59,16 +59,16 @@ std::int32_t registerStatus(const GrabResult& result) {
 } // namespace
 
 HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
-                                               CocoaModifierFlags flags) {
+                                               ModifierFlags flags) {
     auto& hotKeys = platform::current().hotKeys;
-    const CarbonModifierMask mask = ModifierTransformer().carbonFlags(flags);
+    const ModifierSet modifiers = ModifierTransformer().carbonFlags(flags);
     HotKeyRegistration registration;
     registration.handlerRef =
         hotKeys.addHandler([weak = weak_from_this()](const HotKeyEvent& event) {
             auto state = weak.lock();
             return state ? state->hotKeyEventHandler(event) : HotKeyEventResult::notHandled;
         });
-    const GrabResult result = hotKeys.grabHotKey(keyCode, mask, {signature, keyCode});
+    const GrabResult result = hotKeys.grabHotKey(keyCode, modifiers, {signature, keyCode});
     registration.hotKeyRef = result.hotKey;
     log::appLogger().info("Hotkey Register Status: %d", registerStatus(result));
     return registration;

@@ -85,7 +85,7 @@ public:
     // Hot keys.
     void registerStoredShortcuts();
     HotKeyRegistration registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
-                                      CocoaModifierFlags flags);
+                                      ModifierFlags flags);
     void registerShortcut(const AppShortcutSendable& shortcut);
     void unregisterHotKey(const AppShortcutSendable& shortcut);
     HotKeyEventResult hotKeyEventHandler(const HotKeyEvent& event);

@@ -33,7 +33,7 @@ KeyboardLayout::~KeyboardLayout() {
 }
 
 std::optional<std::string> KeyboardLayout::currentCharacter(std::uint16_t keyCode,
-                                                            CarbonModifierMask modifiers) const {
+                                                            ModifierSet modifiers) const {
     const std::optional<InputSource> current = currentKeyboardLayoutInputSource();
     if (!current)
         return std::nullopt;
@@ -45,13 +45,11 @@ std::optional<std::string> KeyboardLayout::currentCharacter(std::uint16_t keyCod
 
 std::optional<std::string> KeyboardLayout::layoutCharacter(const platform::KeyLayoutData& layout,
                                                            std::uint16_t keyCode,
-                                                           CarbonModifierMask modifiers) {
+                                                           ModifierSet modifiers) {
     if (const auto special = specialKey(keyCode))
         return std::string(displayString(*special));
-    // Command and control never reach the layout, and neither does caps lock.
-    const platform::ModifierKeyState state =
-        (modifiers >> 8) & (platform::shiftKeyState | platform::optionKeyState);
-    return layout.translate(keyCode, state);
+    // Super and control never reach the layout.
+    return layout.translate(keyCode, modifiers & (Modifier::shift | Modifier::alt));
 }
 
 void KeyboardLayout::fetchInputSources() {
@@ -78,7 +76,7 @@ std::optional<KeyCodeMap> KeyboardLayout::keyCodeMap(const InputSource& source) 
     for (std::uint16_t keyCode = 0; keyCode < mappedKeyCodeCount; ++keyCode) {
         const auto special = specialKey(keyCode);
         const auto text = special ? std::optional<std::string>(displayString(*special))
-                                  : layout->translate(keyCode, 0);
+                                  : layout->translate(keyCode, {});
         if (!text)
             continue;
         // The lowest code that produces a key keeps it.

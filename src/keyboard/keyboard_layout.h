@@ -41,12 +41,10 @@ public:
     KeyboardLayout& operator=(const KeyboardLayout&) = delete;
 
     // The text the selected layout shows for the key, or nothing when it has none.
-    std::optional<std::string> currentCharacter(std::uint16_t keyCode,
-                                                CarbonModifierMask modifiers) const;
+    std::optional<std::string> currentCharacter(std::uint16_t keyCode, ModifierSet modifiers) const;
     // Special keys show their fixed text; other keys are translated with shift and option only.
     static std::optional<std::string> layoutCharacter(const platform::KeyLayoutData& layout,
-                                                      std::uint16_t keyCode,
-                                                      CarbonModifierMask modifiers);
+                                                      std::uint16_t keyCode, ModifierSet modifiers);
 
     void fetchInputSources();
     void mapKeyCodes(const InputSource& source);

@@ -3,6 +3,8 @@
 // System-wide hot keys. A combination is grabbed under an identifier (signature and id); its
 // pressed and released events go to the handlers, newest first, until one handles the event.
 
+#include "platform/modifiers.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,7 +66,7 @@ public:
     virtual void removeHandler(HotKeyHandlerRef handler) = 0;
     // keyCode is a virtual key code. A combination that Orvane already holds answers
     // alreadyHeld and keeps its first grab.
-    virtual GrabResult grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) = 0;
+    virtual GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) = 0;
     virtual void releaseHotKey(HotKeyRef hotKey) = 0;
 };
 

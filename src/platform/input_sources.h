@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/modifiers.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,19 +26,14 @@ struct InputSourceProperties {
     std::string reference;
 };
 
-// Modifier key state of a translation: the Carbon mask shifted right by 8, shift and option only.
-using ModifierKeyState = std::uint32_t;
-inline constexpr ModifierKeyState shiftKeyState = 2;
-inline constexpr ModifierKeyState optionKeyState = 8;
-
 // The key layout of one source as it is at the moment it was asked for.
 class KeyLayoutData {
 public:
     virtual ~KeyLayoutData() = default;
-    // The UTF-8 text the key shows with the given modifiers, possibly empty; nothing when the
-    // layout cannot translate the key code.
+    // The UTF-8 text the key shows with the given modifiers (shift and alt only), possibly
+    // empty; nothing when the layout cannot translate the key code.
     virtual std::optional<std::string> translate(std::uint16_t keyCode,
-                                                 ModifierKeyState modifiers) const = 0;
+                                                 ModifierSet modifiers) const = 0;
 };
 
 class InputSourceObserver {

@@ -10,7 +10,7 @@ void HotKeys::removeHandler(HotKeyHandlerRef handler) {
     handlers_.remove(handler);
 }
 
-GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) {
+GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
     if (const auto refused = refusals_.find({keyCode, modifiers}); refused != refusals_.end())
         return refused->second;
     if (isRegistered(keyCode, modifiers))
@@ -24,20 +24,20 @@ void HotKeys::releaseHotKey(HotKeyRef hotKey) {
     hotKeys_.erase(hotKey);
 }
 
-void HotKeys::refuseGrab(std::uint16_t keyCode, std::uint32_t modifiers, GrabResult refusal) {
+void HotKeys::refuseGrab(std::uint16_t keyCode, ModifierSet modifiers, GrabResult refusal) {
     refusal.hotKey.reset();
     refusals_.try_emplace({keyCode, modifiers}, refusal);
 }
 
-bool HotKeys::press(std::uint16_t keyCode, std::uint32_t modifiers) {
+bool HotKeys::press(std::uint16_t keyCode, ModifierSet modifiers) {
     return send(HotKeyEventKind::pressed, keyCode, modifiers);
 }
 
-bool HotKeys::release(std::uint16_t keyCode, std::uint32_t modifiers) {
+bool HotKeys::release(std::uint16_t keyCode, ModifierSet modifiers) {
     return send(HotKeyEventKind::released, keyCode, modifiers);
 }
 
-bool HotKeys::send(HotKeyEventKind kind, std::uint16_t keyCode, std::uint32_t modifiers) {
+bool HotKeys::send(HotKeyEventKind kind, std::uint16_t keyCode, ModifierSet modifiers) {
     const Registration* registration = find(keyCode, modifiers);
     if (!registration)
         return false;
@@ -45,7 +45,7 @@ bool HotKeys::send(HotKeyEventKind kind, std::uint16_t keyCode, std::uint32_t mo
     return true;
 }
 
-const HotKeys::Registration* HotKeys::find(std::uint16_t keyCode, std::uint32_t modifiers) const {
+const HotKeys::Registration* HotKeys::find(std::uint16_t keyCode, ModifierSet modifiers) const {
     for (const auto& [ref, registration] : hotKeys_)
         if (registration.combination == Combination{keyCode, modifiers})
             return &registration;

@@ -13,30 +13,30 @@ class HotKeys final : public platform::HotKeys {
 public:
     std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) override;
     void removeHandler(HotKeyHandlerRef handler) override;
-    GrabResult grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
     void releaseHotKey(HotKeyRef hotKey) override;
 
     // Grabbing this combination gets the given refusal, as from another client's grab.
-    void refuseGrab(std::uint16_t keyCode, std::uint32_t modifiers, GrabResult refusal);
+    void refuseGrab(std::uint16_t keyCode, ModifierSet modifiers, GrabResult refusal);
 
     // Sends the event of a grabbed combination; false when nothing is grabbed for it.
-    bool press(std::uint16_t keyCode, std::uint32_t modifiers);
-    bool release(std::uint16_t keyCode, std::uint32_t modifiers);
+    bool press(std::uint16_t keyCode, ModifierSet modifiers);
+    bool release(std::uint16_t keyCode, ModifierSet modifiers);
 
-    bool isRegistered(std::uint16_t keyCode, std::uint32_t modifiers) const {
+    bool isRegistered(std::uint16_t keyCode, ModifierSet modifiers) const {
         return find(keyCode, modifiers) != nullptr;
     }
     std::size_t registrationCount() const { return hotKeys_.size(); }
     std::size_t handlerCount() const { return handlers_.size(); }
 
 private:
-    using Combination = std::pair<std::uint16_t, std::uint32_t>;
+    using Combination = std::pair<std::uint16_t, ModifierSet>;
     struct Registration {
         Combination combination;
         HotKeyID id;
     };
-    const Registration* find(std::uint16_t keyCode, std::uint32_t modifiers) const;
-    bool send(HotKeyEventKind kind, std::uint16_t keyCode, std::uint32_t modifiers);
+    const Registration* find(std::uint16_t keyCode, ModifierSet modifiers) const;
+    bool send(HotKeyEventKind kind, std::uint16_t keyCode, ModifierSet modifiers);
 
     std::map<HotKeyRef, Registration> hotKeys_;
     platform::HotKeyHandlers handlers_;

@@ -1,6 +1,5 @@
 #include "x11/hot_keys.h"
 
-#include "keyboard/modifier_transformer.h"
 #include "keyboard/x_key_codes.h"
 #include "x11/xcb_reply.h"
 #include "x11/xkb_device.h"
@@ -162,7 +161,7 @@ void HotKeys::removeHandler(HotKeyHandlerRef handler) {
     handlers_.remove(handler);
 }
 
-GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) {
+GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
     if (xcb_connection_has_error(connection_))
         return {GrabResult::Outcome::noConnection};
     const std::optional<Grab> wanted = grabFor(keyCode, modifiers);
@@ -170,7 +169,7 @@ GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, H
         return {GrabResult::Outcome::noSuchKey};
     for (const auto& [ref, registration] : hotKeys_) {
         const bool sameCombination =
-            registration.keyCode == keyCode && registration.carbonModifiers == modifiers;
+            registration.keyCode == keyCode && registration.modifiers == modifiers;
         // An X client holds one grab per key and modifiers; taking it again would only
         // replace the first registration's.
         const bool sameGrab = registration.grab && registration.grab->key == wanted->key &&
@@ -199,19 +198,18 @@ void HotKeys::releaseHotKey(HotKeyRef hotKey) {
 
 // --- grabs -----------------------------------------------------------------------------------
 
-std::optional<HotKeys::Grab> HotKeys::grabFor(std::uint16_t keyCode,
-                                              std::uint32_t carbonModifiers) const {
+std::optional<HotKeys::Grab> HotKeys::grabFor(std::uint16_t keyCode, ModifierSet wanted) const {
     const auto key = xKeyCodeForVirtualKey(keyCode, keymap_.get());
     if (!key || *key > 255)
         return std::nullopt;
     std::uint16_t modifiers = 0;
-    if (carbonModifiers & carbon::cmdKey)
+    if (wanted.contains(Modifier::super))
         modifiers |= masks_.super;
-    if (carbonModifiers & carbon::optionKey)
+    if (wanted.contains(Modifier::alt))
         modifiers |= masks_.alt;
-    if (carbonModifiers & carbon::controlKey)
+    if (wanted.contains(Modifier::control))
         modifiers |= XCB_MOD_MASK_CONTROL;
-    if (carbonModifiers & carbon::shiftKey)
+    if (wanted.contains(Modifier::shift))
         modifiers |= XCB_MOD_MASK_SHIFT;
     return Grab{static_cast<xcb_keycode_t>(*key), modifiers, masks_.numLock};
 }
@@ -316,7 +314,7 @@ void HotKeys::renewGrabs() {
         return;
     std::vector<std::pair<HotKeyRef, std::optional<Grab>>> moved;
     for (const auto& [ref, registration] : hotKeys_) {
-        const auto wanted = grabFor(registration.keyCode, registration.carbonModifiers);
+        const auto wanted = grabFor(registration.keyCode, registration.modifiers);
         if (registration.grab && wanted == registration.grab)
             continue;
         if (registration.grab)

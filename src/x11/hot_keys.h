@@ -35,12 +35,12 @@ public:
 
     std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) override;
     void removeHandler(HotKeyHandlerRef handler) override;
-    GrabResult grabHotKey(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) override;
+    GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
     void releaseHotKey(HotKeyRef hotKey) override;
 
 private:
-    // The X modifier bits that carry Super (command), Alt (option) and NumLock in the
-    // modifier mapping; Mod4 and Mod1 when no key there gives them.
+    // The X modifier bits that carry Super, Alt and NumLock in the modifier mapping; Mod4 and
+    // Mod1 when no key there gives them.
     struct ModifierMasks {
         std::uint16_t super = XCB_MOD_MASK_4;
         std::uint16_t alt = XCB_MOD_MASK_1;
@@ -55,7 +55,7 @@ private:
     };
     struct Registration {
         std::uint16_t keyCode;
-        std::uint32_t carbonModifiers;
+        ModifierSet modifiers;
         HotKeyID id;
         // Nothing while the keymap has no such key or another client holds the combination.
         std::optional<Grab> grab;
@@ -69,7 +69,7 @@ private:
     bool readKeymap();
     ModifierMasks readModifierMasks(xkb_keymap* keymap) const;
     void renewGrabs();
-    std::optional<Grab> grabFor(std::uint16_t keyCode, std::uint32_t carbonModifiers) const;
+    std::optional<Grab> grabFor(std::uint16_t keyCode, ModifierSet modifiers) const;
     GrabResult grab(const Grab& grab);
     void ungrab(const Grab& grab);
     void keyPressed(xcb_keycode_t key, std::uint16_t state);

@@ -4,7 +4,7 @@ namespace orvane {
 namespace {
 
 using Texts = std::vector<std::string>;
-constexpr std::uint32_t cmd = carbon::cmdKey;
+constexpr ModifierSet cmd = Modifier::super;
 // The X error that refuses a combination another client holds.
 constexpr std::uint8_t badAccess = 10;
 
@@ -29,7 +29,7 @@ protected:
         desktop.setFrontmost(app);
         front = desktop.addWindow(app, {{100, 100}, {800, 600}});
     }
-    void pressAndRelease(std::uint16_t keyCode, std::uint32_t modifiers) {
+    void pressAndRelease(std::uint16_t keyCode, ModifierSet modifiers) {
         ASSERT_TRUE(hotKeys.press(keyCode, modifiers));
         ASSERT_TRUE(hotKeys.release(keyCode, modifiers));
         queue.runUntilIdle();
@@ -49,7 +49,7 @@ TEST_F(HotKeysTest, StoredRowsWithAModifierAndAKeyAreRegisteredAtStart) {
 
     EXPECT_EQ(state->appShortcuts.get().size(), 4u);
     EXPECT_TRUE(hotKeys.isRegistered(0, cmd));
-    EXPECT_TRUE(hotKeys.isRegistered(5, carbon::shiftKey));
+    EXPECT_TRUE(hotKeys.isRegistered(5, Modifier::shift));
     EXPECT_EQ(hotKeys.registrationCount(), 2u);
     EXPECT_EQ(state->shortcutRefs.get().size(), 2u);
     EXPECT_TRUE(state->shortcutRefs.get().contains({1}));
@@ -105,10 +105,10 @@ TEST_F(HotKeysTest, RecordingAgainReleasesTheOldCombinationFirst) {
     EXPECT_EQ(logs.texts("ViewModel"), Texts{"Unregister Hotkey"});
     EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: 0"});
     EXPECT_FALSE(hotKeys.isRegistered(0, cmd));
-    EXPECT_TRUE(hotKeys.isRegistered(3, cmd | carbon::shiftKey));
+    EXPECT_TRUE(hotKeys.isRegistered(3, cmd | Modifier::shift));
     EXPECT_EQ(hotKeys.handlerCount(), 1u);
     EXPECT_FALSE(hotKeys.press(0, cmd));
-    pressAndRelease(3, cmd | carbon::shiftKey);
+    pressAndRelease(3, cmd | Modifier::shift);
     EXPECT_EQ(displayOf(front), 2u);
 
     // The same combination again is released and registered anew.

@@ -41,7 +41,7 @@ protected:
         X11DesktopTest::TearDown();
     }
 
-    HotKeyRef registerCombination(std::uint16_t keyCode, std::uint32_t modifiers, HotKeyID id) {
+    HotKeyRef registerCombination(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
         const GrabResult result = hotKeys->grabHotKey(keyCode, modifiers, id);
         EXPECT_TRUE(result.granted());
         EXPECT_TRUE(result.hotKey);
