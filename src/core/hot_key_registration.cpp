@@ -63,11 +63,11 @@ HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint3
     auto& hotKeys = platform::current().hotKeys;
     const ModifierSet modifiers = ModifierTransformer().carbonFlags(flags);
     HotKeyRegistration registration;
-    registration.handlerRef =
+    registration.handlerRef = std::make_shared<platform::Subscription>(
         hotKeys.addHandler([weak = weak_from_this()](const HotKeyEvent& event) {
             auto state = weak.lock();
             return state ? state->hotKeyEventHandler(event) : HotKeyEventResult::notHandled;
-        });
+        }));
     const GrabResult result = hotKeys.grabHotKey(keyCode, modifiers, {signature, keyCode});
     registration.hotKeyRef = result.hotKey;
     log::appLogger().info("Hotkey Register Status: %d", registerStatus(result));
@@ -100,7 +100,7 @@ void OrvaneState::unregisterHotKey(const AppShortcutSendable& shortcut) {
         if (found->second.hotKeyRef)
             hotKeys.releaseHotKey(*found->second.hotKeyRef);
         if (found->second.handlerRef)
-            hotKeys.removeHandler(*found->second.handlerRef);
+            found->second.handlerRef->reset();
     }
     shortcutRefs.modify([&](auto& refs) { refs.erase(shortcut.persistentIdentifier); });
 }

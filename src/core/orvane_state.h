@@ -20,11 +20,11 @@ namespace orvane {
 
 enum class DisplayDirection { next, previous };
 
-// The platform references of one registered shortcut; either may be missing when its call
-// failed.
+// The platform references of one registered shortcut; the hot key is missing when its grab
+// failed. The handler stays installed while a copy of the registration holds it.
 struct HotKeyRegistration {
     std::optional<HotKeyRef> hotKeyRef;
-    std::optional<HotKeyHandlerRef> handlerRef;
+    std::shared_ptr<platform::Subscription> handlerRef;
 };
 
 class OrvaneState : public std::enable_shared_from_this<OrvaneState> {

@@ -25,11 +25,7 @@ KeyboardLayout::KeyboardLayout(platform::InputSources& inputSources,
     fetchInputSources();
     if (currentKeyboardLayoutInputSource_)
         mapKeyCodes(*currentKeyboardLayoutInputSource_);
-    inputSourceService_.addObserver(*this);
-}
-
-KeyboardLayout::~KeyboardLayout() {
-    inputSourceService_.removeObserver(*this);
+    inputSourceChanges_ = inputSourceService_.addObserver(*this);
 }
 
 std::optional<std::string> KeyboardLayout::currentCharacter(std::uint16_t keyCode,

@@ -36,7 +36,6 @@ class KeyboardLayout final : private platform::InputSourceObserver {
 public:
     // Reads the current sources, maps the enabled ones and starts following changes.
     KeyboardLayout(platform::InputSources& inputSources, NotificationCenter& notificationCenter);
-    ~KeyboardLayout() override;
     KeyboardLayout(const KeyboardLayout&) = delete;
     KeyboardLayout& operator=(const KeyboardLayout&) = delete;
 
@@ -72,6 +71,8 @@ private:
     std::optional<InputSource> currentASCIICapableInputSource_;
     std::unordered_map<InputSource, KeyCodeMap> mappedKeyCodes_;
     std::vector<InputSource> inputSources_;
+    // Last, so that the service stops telling this layout first.
+    platform::Subscription inputSourceChanges_;
 };
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 // pressed and released events go to the handlers, newest first, until one handles the event.
 
 #include "platform/modifiers.h"
+#include "platform/subscribers.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,6 @@ struct HotKeyEvent {
 enum class HotKeyEventResult { handled, notHandled };
 
 using HotKeyRef = std::uint64_t;
-using HotKeyHandlerRef = std::uint64_t;
 using HotKeyHandler = std::function<HotKeyEventResult(const HotKeyEvent&)>;
 
 // What the desktop answered to the grab of a combination.
@@ -58,12 +58,20 @@ struct GrabResult {
 
 namespace platform {
 
+using HotKeyHandlers = Subscribers<HotKeyHandler>;
+
+// Asks the handlers newest first until one handles the event.
+inline void dispatch(const HotKeyHandlers& handlers, const HotKeyEvent& event) {
+    handlers.anyNewestFirst(
+        [&](const HotKeyHandler& handler) { return handler(event) == HotKeyEventResult::handled; });
+}
+
 class HotKeys {
 public:
     virtual ~HotKeys() = default;
 
-    virtual std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) = 0;
-    virtual void removeHandler(HotKeyHandlerRef handler) = 0;
+    // The handler hears every hot key's events while the subscription lives.
+    virtual Subscription addHandler(HotKeyHandler handler) = 0;
     // keyCode is a virtual key code. A combination that Orvane already holds answers
     // alreadyHeld and keeps its first grab.
     virtual GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) = 0;

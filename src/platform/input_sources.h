@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/modifiers.h"
+#include "platform/subscribers.h"
 
 #include <cstdint>
 #include <memory>
@@ -49,8 +50,8 @@ class InputSources {
 public:
     virtual ~InputSources() = default;
 
-    void addObserver(InputSourceObserver& observer) { observers_.push_back(&observer); }
-    void removeObserver(InputSourceObserver& observer) { std::erase(observers_, &observer); }
+    // The observer is told of changes while the subscription lives.
+    Subscription addObserver(InputSourceObserver& observer) { return observers_.add(&observer); }
 
     virtual std::optional<InputSourceProperties> currentKeyboardLayoutInputSource() = 0;
     virtual std::optional<InputSourceProperties> currentASCIICapableKeyboardInputSource() = 0;
@@ -61,18 +62,17 @@ public:
     unicodeKeyLayoutData(const std::string& reference) = 0;
 
 protected:
-    // A copy of the list is walked, so an observer may remove itself while it is told.
     void notifySelectedChanged() {
-        for (InputSourceObserver* observer : std::vector(observers_))
-            observer->selectedKeyboardInputSourceChanged();
+        observers_.forEach(
+            [](InputSourceObserver* observer) { observer->selectedKeyboardInputSourceChanged(); });
     }
     void notifyEnabledChanged() {
-        for (InputSourceObserver* observer : std::vector(observers_))
-            observer->enabledKeyboardInputSourcesChanged();
+        observers_.forEach(
+            [](InputSourceObserver* observer) { observer->enabledKeyboardInputSourcesChanged(); });
     }
 
 private:
-    std::vector<InputSourceObserver*> observers_;
+    Subscribers<InputSourceObserver*> observers_;
 };
 
 } // namespace orvane::platform

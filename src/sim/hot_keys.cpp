@@ -2,12 +2,8 @@
 
 namespace orvane::sim {
 
-std::optional<HotKeyHandlerRef> HotKeys::addHandler(HotKeyHandler handler) {
+platform::Subscription HotKeys::addHandler(HotKeyHandler handler) {
     return handlers_.add(std::move(handler));
-}
-
-void HotKeys::removeHandler(HotKeyHandlerRef handler) {
-    handlers_.remove(handler);
 }
 
 GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
@@ -41,7 +37,7 @@ bool HotKeys::send(HotKeyEventKind kind, std::uint16_t keyCode, ModifierSet modi
     const Registration* registration = find(keyCode, modifiers);
     if (!registration)
         return false;
-    handlers_.dispatch({kind, registration->id});
+    platform::dispatch(handlers_, {kind, registration->id});
     return true;
 }
 

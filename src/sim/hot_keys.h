@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/hot_key_handlers.h"
 #include "platform/hot_keys.h"
 
 #include <map>
@@ -11,8 +10,7 @@ namespace orvane::sim {
 // Grabbed combinations and handlers; a test presses and releases combinations.
 class HotKeys final : public platform::HotKeys {
 public:
-    std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) override;
-    void removeHandler(HotKeyHandlerRef handler) override;
+    platform::Subscription addHandler(HotKeyHandler handler) override;
     GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
     void releaseHotKey(HotKeyRef hotKey) override;
 

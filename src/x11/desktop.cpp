@@ -518,8 +518,7 @@ void Desktop::processPendingEvents() {
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
     noteEvent(event);
-    for (const auto& handler : eventHandlers_)
-        handler(event);
+    eventHandlers_.forEach([&](const auto& handler) { handler(event); });
     if (!batching_)
         deliverChanges();
 }
@@ -594,8 +593,9 @@ void Desktop::forgetChangedProperty(const xcb_property_notify_event_t& change) {
         frames_.erase(change.window);
 }
 
-void Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
-    eventHandlers_.push_back(std::move(handler));
+platform::Subscription
+Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
+    return eventHandlers_.add(std::move(handler));
 }
 
 xcb_connection_t* Desktop::xcbConnection() const {

@@ -21,11 +21,12 @@
 
 #include "platform/notification_subscribers.h"
 #include "platform/platform.h"
+#include "platform/subscribers.h"
+#include "platform/window_observers.h"
 #include "x11/application_tracker.h"
 #include "x11/applications.h"
 #include "x11/display_layout.h"
 #include "x11/frame_geometry.h"
-#include "x11/window_observers.h"
 
 #include <chrono>
 #include <functional>
@@ -95,8 +96,9 @@ public:
     // Handles one event of this connection, hands it to every added event handler and delivers
     // the notifications it caused.
     void handleEvent(const xcb_generic_event_t& event);
-    // Services that share this connection (hot keys, keyboard layouts) see every event.
-    void addEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
+    // Services that share this connection (hot keys, keyboard layouts) see every event while
+    // the subscription lives.
+    platform::Subscription addEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
     xcb_connection_t* xcbConnection() const;
     xcb_window_t rootWindow() const;
     // False once the server has gone away; every query then answers as a failure.
@@ -212,7 +214,7 @@ private:
     std::optional<WindowClass> followedClass(Pid pid) const;
 
     platform::NotificationSubscribers subscribers_;
-    WindowObservers observers_;
+    platform::WindowObservers observers_;
     std::optional<ApplicationTracker> tracker_;
     struct KeptApplication {
         std::uint64_t started = 0; // tells the process from a later one with the same id
@@ -240,7 +242,7 @@ private:
     bool activeWindowStale_ = true;
     std::map<WindowID, FrameFacts> frames_;
     std::optional<DesktopEntries> desktopEntries_;
-    std::vector<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
+    platform::Subscribers<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
 
 } // namespace orvane::x11

@@ -133,7 +133,7 @@ void HotKeys::keyPressed(xcb_keycode_t key, std::uint16_t state) {
         if (!grabbed || grabbed->key != key || grabbed->modifiers != modifiers)
             continue;
         keysDown_[key] = ref;
-        handlers_.dispatch({HotKeyEventKind::pressed, registration.id});
+        platform::dispatch(handlers_, {HotKeyEventKind::pressed, registration.id});
         return;
     }
 }
@@ -148,17 +148,13 @@ void HotKeys::keyReleased(xcb_keycode_t key) {
     keysDown_.erase(down);
     const auto registration = hotKeys_.find(ref);
     if (registration != hotKeys_.end())
-        handlers_.dispatch({HotKeyEventKind::released, registration->second.id});
+        platform::dispatch(handlers_, {HotKeyEventKind::released, registration->second.id});
 }
 
 // --- handlers and registrations --------------------------------------------------------------
 
-std::optional<HotKeyHandlerRef> HotKeys::addHandler(HotKeyHandler handler) {
+platform::Subscription HotKeys::addHandler(HotKeyHandler handler) {
     return handlers_.add(std::move(handler));
-}
-
-void HotKeys::removeHandler(HotKeyHandlerRef handler) {
-    handlers_.remove(handler);
 }
 
 GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {

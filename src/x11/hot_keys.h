@@ -5,7 +5,6 @@
 // XKB keymap, by the key's physical position; the grabs follow the keymap when it changes.
 // Main thread only: handlers run inside handleEvent, on the thread that reads the connection.
 
-#include "platform/hot_key_handlers.h"
 #include "platform/hot_keys.h"
 
 #include <cstdint>
@@ -33,8 +32,7 @@ public:
     // here (XKB events may concern other users of the connection too).
     bool handleEvent(const xcb_generic_event_t& event);
 
-    std::optional<HotKeyHandlerRef> addHandler(HotKeyHandler handler) override;
-    void removeHandler(HotKeyHandlerRef handler) override;
+    platform::Subscription addHandler(HotKeyHandler handler) override;
     GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
     void releaseHotKey(HotKeyRef hotKey) override;
 

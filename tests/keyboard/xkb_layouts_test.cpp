@@ -132,20 +132,20 @@ TEST(XkbLayouts, EveryLayoutOfTheKeymapIsAnEnabledSource) {
     EXPECT_FALSE((*enabled)[2].isSelected);
 
     RecordingObserver observer;
-    sources.addObserver(observer);
+    auto observing = sources.addObserver(observer);
     sources.selectLayout(2);
     EXPECT_EQ(observer.heard, std::vector<std::string>{"selected"});
     EXPECT_EQ(sources.currentKeyboardLayoutInputSource()->id, "ru");
     EXPECT_EQ(sources.currentASCIICapableKeyboardInputSource()->id, "us");
     sources.selectLayout(4); // past the last layout: wraps like an XKB group
     EXPECT_EQ(sources.currentKeyboardLayoutInputSource()->id, "de(nodeadkeys)");
-    sources.removeObserver(observer);
+    observing.reset();
 }
 
 TEST(XkbLayouts, ANewKeymapIsAnnouncedOnlyWhenItDiffers) {
     XkbInputSources sources(evdevNames("us,de"));
     RecordingObserver observer;
-    sources.addObserver(observer);
+    auto observing = sources.addObserver(observer);
 
     sources.setKeymap(makeXkbKeymap(sources.context(), evdevNames("us,de")), evdevNames("us,de"));
     EXPECT_TRUE(observer.heard.empty());
@@ -156,7 +156,7 @@ TEST(XkbLayouts, ANewKeymapIsAnnouncedOnlyWhenItDiffers) {
     observer.heard.clear();
     sources.setKeymap(makeXkbKeymap(sources.context(), evdevNames("ru")), evdevNames("ru"));
     EXPECT_EQ(observer.heard, (std::vector<std::string>{"selected", "enabled"}));
-    sources.removeObserver(observer);
+    observing.reset();
 }
 
 TEST(XkbLayouts, LayoutDataIsLookedUpInTheKeymapOfTheMoment) {

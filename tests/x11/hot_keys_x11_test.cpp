@@ -25,11 +25,11 @@ protected:
             return;
         hotKeys = x11::HotKeys::create(desktop().xcbConnection(), desktop().rootWindow());
         ASSERT_TRUE(hotKeys);
-        desktop().addEventHandler([this](const xcb_generic_event_t& event) {
+        sharedEvents = desktop().addEventHandler([this](const xcb_generic_event_t& event) {
             if (hotKeys)
                 hotKeys->handleEvent(event);
         });
-        hotKeys->addHandler([this](const HotKeyEvent& event) {
+        recording = hotKeys->addHandler([this](const HotKeyEvent& event) {
             events.push_back(event);
             return HotKeyEventResult::handled;
         });
@@ -37,7 +37,9 @@ protected:
     }
     void TearDown() override {
         other.reset();
+        recording.reset();
         hotKeys.reset();
+        sharedEvents.reset();
         X11DesktopTest::TearDown();
     }
 
@@ -81,6 +83,8 @@ protected:
     }
 
     std::unique_ptr<x11::HotKeys> hotKeys;
+    platform::Subscription sharedEvents;
+    platform::Subscription recording;
     std::unique_ptr<OtherClient> other;
     std::vector<HotKeyEvent> events;
 };
@@ -194,7 +198,7 @@ TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
     registerCombination(rightArrow, commandOption, firstID);
     const xcb_keycode_t right = other->key(rightArrow);
     int presses = 0;
-    desktop().addEventHandler([&](const xcb_generic_event_t& event) {
+    const auto counting = desktop().addEventHandler([&](const xcb_generic_event_t& event) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
         if ((event.response_type & 0x7F) == XCB_KEY_PRESS && key.detail == right)
             ++presses;
@@ -215,11 +219,11 @@ TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
 
 TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     std::vector<std::string> asked;
-    const auto declining = hotKeys->addHandler([&](const HotKeyEvent&) {
+    auto declining = hotKeys->addHandler([&](const HotKeyEvent&) {
         asked.push_back("declining");
         return HotKeyEventResult::notHandled;
     });
-    hotKeys->addHandler([&](const HotKeyEvent&) {
+    const auto newest = hotKeys->addHandler([&](const HotKeyEvent&) {
         asked.push_back("newest");
         return HotKeyEventResult::notHandled;
     });
@@ -230,7 +234,7 @@ TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     EXPECT_EQ(asked, (std::vector<std::string>{"newest", "declining", "newest", "declining"}));
 
     // Without the declining ones, the first handler answers at once.
-    hotKeys->removeHandler(*declining);
+    declining.reset();
     asked.clear();
     events.clear();
     other->typeCommandOption(rightArrow);
