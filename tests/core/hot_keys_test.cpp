@@ -19,6 +19,13 @@ AppShortcutSendable row(std::int64_t id, OrvaneShortcut action, std::uint32_t si
             .keyCode = keyCode};
 }
 
+// Three actions on command with the key codes 0, 1 and 2.
+std::vector<AppShortcutSendable> threeRowsOnKeys0To2() {
+    return {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+            row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
+            row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+}
+
 class HotKeysTest : public testing::StateTest {
 protected:
     static constexpr Pid app = 100;
@@ -83,9 +90,7 @@ TEST_F(HotKeysTest, TheActionRunsOnceAfterTheRelease) {
 }
 
 TEST_F(HotKeysTest, OneReleaseRunsTheActionOnceWhateverTheNumberOfHandlers) {
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
-                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
     EXPECT_EQ(hotKeys.handlerCount(), 3u);
@@ -140,9 +145,7 @@ TEST_F(HotKeysTest, ClearingSilencesTheRowAndAgainOnlyLogs) {
 TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
     hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::alreadyHeld});
     hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::heldElsewhere, badAccess});
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
-                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
     EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
@@ -159,9 +162,7 @@ TEST_F(HotKeysTest, EachRefusalLogsItsOwnStatus) {
     hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::noSuchKey});
     hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::noConnection});
     hotKeys.refuseGrab(2, cmd, {GrabResult::Outcome::heldElsewhere, 2}); // BadValue
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
-                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
     EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
