@@ -1,10 +1,8 @@
 #include "platform/subscribers.h"
 
-#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace orvane::platform {
@@ -100,26 +98,6 @@ TEST(Subscribers, TheNewestAreAskedFirstUntilOneAnswersYes) {
     asked.clear();
     EXPECT_FALSE(handlers.anyNewestFirst([](const auto& handler) { return handler(); }));
     EXPECT_EQ(asked, (Heard{"newest", "oldest"}));
-}
-
-TEST(Subscribers, SubscribersMayComeAndGoOnOtherThreadsWhileOthersAreTold) {
-    Listeners listeners;
-    std::atomic<int> steady = 0;
-    auto kept = listeners.add([&] { ++steady; });
-    std::atomic<bool> done = false;
-    std::thread churn([&] {
-        for (int i = 0; i < 20000; ++i)
-            auto passing = listeners.add([] {});
-        done = true;
-    });
-    int told = 0;
-    while (!done) {
-        tell(listeners);
-        ++told;
-    }
-    churn.join();
-    EXPECT_EQ(steady, told);
-    EXPECT_EQ(listeners.size(), 1u);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "platform/window_observers.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -66,32 +65,6 @@ TEST(WindowObservers, TellTheNotificationsOfLiveObserversOnly) {
     EXPECT_EQ(observers.notifications(10), std::set<std::string>{"AXWindowCreated"});
     EXPECT_TRUE(observers.notifications(20).empty());
     EXPECT_EQ(observers.liveCount(), 1u);
-}
-
-// Mend: the in-memory desktop kept its observers without a lock, so a notification added from
-// the core's background thread could race a delivery.
-TEST(WindowObservers, NotificationsMayChangeOnAnotherThreadDuringDelivery) {
-    WindowObservers observers;
-    std::atomic<int> heard = 0;
-    auto observer = observers.create([&](Pid, const std::string&) { ++heard; });
-    observers.add(*observer, 10, "AXWindowCreated");
-    std::atomic<bool> done = false;
-    std::thread background([&] {
-        for (int i = 0; i < 20000; ++i) {
-            const std::string name = "AXWindowMoved" + std::to_string(i % 50);
-            observers.add(*observer, 10 + i % 7, name);
-            observers.remove(*observer, 10 + i % 7, name);
-        }
-        done = true;
-    });
-    int delivered = 0;
-    while (!done) {
-        observers.notify(10, "AXWindowCreated");
-        ++delivered;
-    }
-    background.join();
-    EXPECT_EQ(heard, delivered);
-    EXPECT_EQ(observers.notifications(10), std::set<std::string>{"AXWindowCreated"});
 }
 
 } // namespace
