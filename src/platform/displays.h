@@ -9,7 +9,8 @@
 
 namespace orvane {
 
-// The system's display number; on X11 the RandR output's XID.
+// The system's display number; on X11 the XID of the RandR monitor's first output, or the
+// monitor's name atom when it has no outputs.
 using DisplayID = std::uint32_t;
 
 // One screen of the screen list: its frame in the screen space (origin at the bottom left of
@@ -18,6 +19,7 @@ struct Screen {
     Rect frame;
     std::optional<DisplayID> displayNumber;
     std::string localizedName;
+    bool operator==(const Screen&) const = default;
 };
 
 namespace platform {

@@ -1,6 +1,7 @@
 #include "x11/desktop.h"
 
 #include "x11/frame_geometry.h"
+#include "x11/randr_monitors.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -638,58 +639,22 @@ std::optional<std::string> Desktop::windowManagerName() {
 
 const DisplayLayout& Desktop::layout() {
     processPendingEvents();
-    if (!connected())
+    if (!connected()) {
         layout_ = {};
-    if (!layoutStale_ || !connected())
         return layout_;
-    Connection& s = *connection_;
-    layout_ = {};
-    layoutStale_ = false;
-    if (!s.randrEventBase)
-        return layout_;
-
-    xcb_connection_t* c = s.connection;
-    const auto resourcesCookie = xcb_randr_get_screen_resources_current(c, s.root);
-    const auto primaryCookie = xcb_randr_get_output_primary(c, s.root);
-    const auto resources = take(c, xcb_randr_get_screen_resources_current_reply, resourcesCookie);
-    const auto primary = take(c, xcb_randr_get_output_primary_reply, primaryCookie);
-    if (!resources)
-        return layout_;
-
-    const xcb_timestamp_t stamp = resources->config_timestamp;
-    const auto* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
-    const int outputCount = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-    const auto* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources.get());
-    const int crtcCount = xcb_randr_get_screen_resources_current_crtcs_length(resources.get());
-    std::vector<xcb_randr_get_output_info_cookie_t> outputCookies;
-    for (int i = 0; i < outputCount; ++i)
-        outputCookies.push_back(xcb_randr_get_output_info(c, outputs[i], stamp));
-    std::vector<xcb_randr_get_crtc_info_cookie_t> crtcCookies;
-    for (int i = 0; i < crtcCount; ++i)
-        crtcCookies.push_back(xcb_randr_get_crtc_info(c, crtcs[i], stamp));
-
-    std::map<xcb_randr_crtc_t, Rect> areas;
-    for (int i = 0; i < crtcCount; ++i) {
-        const auto crtc = take(c, xcb_randr_get_crtc_info_reply, crtcCookies[i]);
-        if (crtc && crtc->mode != XCB_NONE)
-            areas[crtcs[i]] = {{double(crtc->x), double(crtc->y)},
-                               {double(crtc->width), double(crtc->height)}};
     }
-    std::vector<OutputState> states;
-    for (int i = 0; i < outputCount; ++i) {
-        const auto info = take(c, xcb_randr_get_output_info_reply, outputCookies[i]);
-        if (!info)
-            continue;
-        OutputState state;
-        state.id = outputs[i];
-        state.name.assign(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
-                          xcb_randr_get_output_info_name_length(info.get()));
-        state.connected = info->connection == XCB_RANDR_CONNECTION_CONNECTED;
-        if (const auto area = areas.find(info->crtc); area != areas.end())
-            state.area = area->second;
-        states.push_back(std::move(state));
-    }
-    layout_ = DisplayLayout(states, primary ? primary->output : XCB_NONE);
+    const bool announced = std::exchange(layoutStale_, false);
+    const auto now = Clock::now();
+    if (!announced && now - layoutReadAt_ < layoutLifetime)
+        return layout_;
+    const Connection& s = *connection_;
+    DisplayLayout read =
+        s.randrEventBase ? readDisplayLayout(s.connection, s.root) : DisplayLayout{};
+    layoutReadAt_ = now;
+    // A monitor that a client set or deleted: told as the changes that RandR announces are.
+    if (!announced && read != layout_)
+        screenChanged_ = true;
+    layout_ = std::move(read);
     return layout_;
 }
 

@@ -6,12 +6,12 @@
 //
 // Requests of one call are sent together and their replies read afterwards, so that a call
 // costs one or two round trips whatever the number of windows involved. The display layout is
-// kept and read again when RandR reports a change. The client list, each client's process,
-// type and class, and the active window are kept and read again when their properties change:
-// a window list then costs only the trip that brings the frames of its windows along, so that
-// moving every window of an application costs one round trip, not a few per window. Frames
-// are written without waiting for an answer. Main thread only, but for the observers'
-// addNotification and removeNotification, which any thread may call.
+// kept and read again when RandR reports a change or it is a little old. The client list, each
+// client's process, type and class, and the active window are kept and read again when their
+// properties change: a window list then costs only the trip that brings the frames of its
+// windows along, so that moving every window of an application costs one round trip, not a few
+// per window. Frames are written without waiting for an answer. Main thread only, but for the
+// observers' addNotification and removeNotification, which any thread may call.
 //
 // Application notifications come from the root window's properties: the window manager's client
 // list tells launches, new windows and (with the processes) terminations, the active window tells
@@ -168,6 +168,11 @@ private:
     // read again). A read older than this is taken again all the same, for a window manager
     // that moves a frame without telling the client.
     static constexpr auto frameFactsLifetime = std::chrono::seconds(1);
+    // The layout is read again when RandR announces a change, and, since a client that sets or
+    // deletes a monitor (xrandr --setmonitor, as on Xvfb and VNC servers) makes the server
+    // announce nothing, when a query finds it older than this. Queries come in bursts (a move
+    // asks for the displays of each window): they share one read.
+    static constexpr auto layoutLifetime = std::chrono::milliseconds(250);
 
     const DisplayLayout& layout();
     // Brings the kept clients up to date: the list again when it changed, and the windows not
@@ -233,6 +238,7 @@ private:
     std::unique_ptr<Connection> connection_;
     DisplayLayout layout_;
     bool layoutStale_ = true;
+    Clock::time_point layoutReadAt_;
     // The root's and the clients' property changes keep these; they are read when first needed
     // after a change. A client's entry goes when it leaves the list or its properties change.
     std::optional<std::vector<xcb_window_t>> clientOrder_; // front to back

@@ -5,8 +5,8 @@
 namespace orvane::x11 {
 namespace {
 
-bool shows(const OutputState& output) {
-    return output.connected && output.area && output.area->width() > 0 && output.area->height() > 0;
+bool shows(const MonitorState& monitor) {
+    return monitor.area.width() > 0 && monitor.area.height() > 0;
 }
 
 bool inside(const Rect& inner, const Rect& outer) {
@@ -14,15 +14,19 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
 }
 
-// The output that becomes the main display: the primary one when it shows an area, else the
-// one whose area holds the root origin, else the first that shows anything.
-const OutputState* chooseMain(const std::vector<const OutputState*>& shown, DisplayID primary) {
-    const auto withId = std::find_if(shown.begin(), shown.end(),
-                                     [primary](const OutputState* o) { return o->id == primary; });
-    if (withId != shown.end())
-        return *withId;
-    const auto atOrigin = std::find_if(shown.begin(), shown.end(), [](const OutputState* o) {
-        return o->area->contains({0, 0});
+DisplayID numberOf(const MonitorState& monitor) {
+    return monitor.outputs.empty() ? monitor.nameAtom : monitor.outputs.front();
+}
+
+// The monitor that becomes the main display: the primary one, else the one whose area holds
+// the root origin, else the first one.
+const MonitorState* chooseMain(const std::vector<const MonitorState*>& shown) {
+    const auto primary =
+        std::find_if(shown.begin(), shown.end(), [](const MonitorState* m) { return m->primary; });
+    if (primary != shown.end())
+        return *primary;
+    const auto atOrigin = std::find_if(shown.begin(), shown.end(), [](const MonitorState* m) {
+        return m->area.contains({0, 0});
     });
     if (atOrigin != shown.end())
         return *atOrigin;
@@ -31,36 +35,54 @@ const OutputState* chooseMain(const std::vector<const OutputState*>& shown, Disp
 
 } // namespace
 
-DisplayLayout::DisplayLayout(const std::vector<OutputState>& outputs, DisplayID primary) {
-    std::vector<const OutputState*> shown;
+std::vector<MonitorState> monitorsOfOutputs(const std::vector<OutputState>& outputs,
+                                            DisplayID primaryOutput) {
+    std::vector<MonitorState> monitors;
     for (const OutputState& output : outputs)
-        if (shows(output))
-            shown.push_back(&output);
-    const OutputState* mainOutput = chooseMain(shown, primary);
-    if (!mainOutput)
+        if (output.area)
+            monitors.push_back({.outputs = {output.id},
+                                .name = output.name,
+                                .primary = output.id == primaryOutput,
+                                .area = *output.area});
+    return monitors;
+}
+
+DisplayLayout::DisplayLayout(const std::vector<MonitorState>& monitors) {
+    std::vector<const MonitorState*> shown;
+    for (const MonitorState& monitor : monitors)
+        if (shows(monitor))
+            shown.push_back(&monitor);
+    const MonitorState* mainMonitor = chooseMain(shown);
+    if (!mainMonitor)
         return;
     std::stable_partition(shown.begin(), shown.end(),
-                          [mainOutput](const OutputState* o) { return o == mainOutput; });
+                          [mainMonitor](const MonitorState* m) { return m == mainMonitor; });
 
-    main_ = mainOutput->id;
-    origin_ = mainOutput->area->origin;
-    const double mainHeight = mainOutput->area->height();
+    main_ = numberOf(*mainMonitor);
+    origin_ = mainMonitor->area.origin;
+    const double mainHeight = mainMonitor->area.height();
     std::vector<Rect> activeAreas;
-    for (const OutputState* output : shown) {
-        const Rect bounds{toDisplaySpace(output->area->origin), output->area->size};
-        online_.push_back(output->id);
-        placed_.push_back({output->id, bounds});
+    for (const MonitorState* monitor : shown) {
+        const Rect bounds{toDisplaySpace(monitor->area.origin), monitor->area.size};
+        const DisplayID id = numberOf(*monitor);
+        online_.push_back(id);
+        placed_.push_back({id, bounds});
+        if (monitor->automatic)
+            for (std::size_t copy = 1; copy < monitor->outputs.size(); ++copy) {
+                online_.push_back(monitor->outputs[copy]);
+                placed_.push_back({monitor->outputs[copy], bounds});
+            }
         const bool mirrorCopy =
             std::any_of(activeAreas.begin(), activeAreas.end(),
-                        [&](const Rect& a) { return inside(*output->area, a); });
+                        [&](const Rect& a) { return inside(monitor->area, a); });
         if (mirrorCopy)
             continue;
-        activeAreas.push_back(*output->area);
-        active_.push_back(output->id);
+        activeAreas.push_back(monitor->area);
+        active_.push_back(id);
         screens_.push_back(
             {{{bounds.minX(), mainHeight - bounds.minY() - bounds.height()}, bounds.size},
-             output->id,
-             output->name});
+             id,
+             monitor->name});
     }
 }
 

@@ -1,4 +1,4 @@
-// The X11 desktop against a real X server: displays from RandR outputs, window lists from the
+// The X11 desktop against a real X server: displays from RandR monitors, window lists from the
 // window manager, applications from the processes behind the windows.
 
 #include "core/window_helpers.h"
@@ -146,6 +146,30 @@ TEST_F(X11Displays, AnOutputSwitchedOffDisappearsAndComesBackWhenSwitchedOn) {
     run({"xrandr", "--output", "DUMMY2", "--mode", "orvane-1280x1024", "--pos", "4480x0"});
     EXPECT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
     EXPECT_EQ(desktop().bounds(ids["DUMMY2"]), (Rect{{4480, 0}, {1280, 1024}}));
+}
+
+// Two outputs set as one monitor (a tiled display) are one display. The server announces no
+// monitor that a client sets or deletes: the desktop finds it when it reads the layout again.
+TEST_F(X11Displays, ATiledPairSetAsOneMonitorIsOneDisplayAndIsFoundWithoutAnAnnouncement) {
+    int changes = 0;
+    const auto subscription = desktop().subscribe(SystemNotification::screenParametersChanged,
+                                                  [&](const Notification&) { ++changes; });
+    ASSERT_EQ(desktop().activeDisplays(), idsOf({"DUMMY0", "DUMMY1", "DUMMY2"}));
+
+    run({"xrandr", "--current", "--setmonitor", "tiled", "auto", "DUMMY1,DUMMY2"});
+    EXPECT_TRUE(handleEventsUntil([&] {
+        return desktop().activeDisplays() == idsOf({"DUMMY0", "DUMMY1"}) && changes > 0;
+    })) << changes
+        << " changes told";
+    EXPECT_EQ(desktop().onlineDisplays(), idsOf({"DUMMY0", "DUMMY1"}));
+    expectBounds({{"DUMMY1", {{1920, 0}, {3840, 1440}}}, {"DUMMY2", {}}});
+    EXPECT_EQ(getDisplayName(ids["DUMMY1"]), "DUMMY1");
+
+    run({"xrandr", "--current", "--delmonitor", "tiled"});
+    EXPECT_TRUE(handleEventsUntil([&] {
+        return desktop().activeDisplays() == idsOf({"DUMMY0", "DUMMY1", "DUMMY2"});
+    }));
+    expectBounds({{"DUMMY1", {{1920, 0}, {2560, 1440}}}, {"DUMMY2", {{4480, 0}, {1280, 1024}}}});
 }
 
 // --- windows --------------------------------------------------------------------------------

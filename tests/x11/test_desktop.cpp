@@ -27,6 +27,8 @@ public:
     void SetUp() override {
         // The window manager that the build names for this test binary.
         std::vector<std::string> arguments{"--wm", ORVANE_TEST_WINDOW_MANAGER};
+        if (!testDesktopKind.empty())
+            arguments.emplace_back(testDesktopKind);
         arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
         desktop = std::make_unique<VirtualDesktop>(arguments);
         if (desktop->running())
@@ -123,7 +125,10 @@ void X11DesktopTest::TearDown() {
 // Puts the outputs back as the desktop started, for the tests that run after this one in the
 // same process.
 void X11DesktopTest::restoreArrangement() {
-    std::vector<std::string> argv{"xrandr"};
+    if (testDesktopKind == "--xvfb")
+        return;
+    // Without a probe, which would make the outputs of a desktop that nobody probed connected.
+    std::vector<std::string> argv{"xrandr", "--current"};
     int x = 0;
     for (std::size_t i = 0; i < std::size(testOutputSizes); ++i) {
         const std::string size = testOutputSizes[i];

@@ -18,11 +18,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::testing {
 
 inline constexpr const char* testOutputSizes[] = {"1920x1080", "2560x1440", "1280x1024"};
+// The kind of desktop that the build names for this test binary: an option of
+// scripts/test-desktop (--unprobed, --xvfb), or nothing for the Xorg desktop as it is set up.
+inline constexpr std::string_view testDesktopKind = ORVANE_TEST_DESKTOP_KIND;
 
 // A desktop started by scripts/test-desktop; stopped when the value goes away.
 class VirtualDesktop {
