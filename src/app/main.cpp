@@ -79,7 +79,7 @@ int run(int argc, char** argv) {
     if (!hotKeys)
         return fail("the X server has no usable keyboard extension (XKB); hot keys cannot work");
     auto inputSources = x11::X11InputSources::create(desktop->xcbConnection());
-    desktop->addEventHandler([&](const xcb_generic_event_t& event) {
+    const auto sharedEvents = desktop->addEventHandler([&](const xcb_generic_event_t& event) {
         hotKeys->handleEvent(event);
         if (inputSources)
             inputSources->handleEvent(&event);

@@ -38,19 +38,42 @@ void OrvaneState::registerLoadedShortcuts(std::vector<AppShortcutSendable> loade
     }
 }
 
+namespace {
+
+// The number that "Hotkey Register Status" shows: 0 for a granted grab, the X error code
+// negated for a refused one, and for the refusals without an X error the numbers that the log
+// has always shown for them, so that old and new logs read alike.
+std::int32_t registerStatus(const GrabResult& result) {
+    switch (result.outcome) {
+    case GrabResult::Outcome::granted:
+        return 0;
+    case GrabResult::Outcome::heldElsewhere:
+        return -static_cast<std::int32_t>(result.xError);
+    case GrabResult::Outcome::alreadyHeld:
+        return -9878;
+    case GrabResult::Outcome::noSuchKey:
+        return -50;
+    case GrabResult::Outcome::noConnection:
+        return -256;
+    }
+    return -1;
+}
+
+} // namespace
+
 HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
-                                               CocoaModifierFlags flags) {
+                                               ModifierFlags flags) {
     auto& hotKeys = platform::current().hotKeys;
-    const CarbonModifierMask mask = ModifierTransformer().carbonFlags(flags);
+    const ModifierSet modifiers = ModifierTransformer().carbonFlags(flags);
     HotKeyRegistration registration;
-    registration.handlerRef =
-        hotKeys.installEventHandler([weak = weak_from_this()](const HotKeyEvent& event) {
+    registration.handlerRef = std::make_shared<platform::Subscription>(
+        hotKeys.addHandler([weak = weak_from_this()](const HotKeyEvent& event) {
             auto state = weak.lock();
-            return state ? state->hotKeyEventHandler(event) : eventNotHandledErr;
-        });
-    const OSStatus status =
-        hotKeys.registerEventHotKey(keyCode, mask, {signature, keyCode}, registration.hotKeyRef);
-    log::appLogger().info("Hotkey Register Status: %d", status);
+            return state ? state->hotKeyEventHandler(event) : HotKeyEventResult::notHandled;
+        }));
+    const GrabResult result = hotKeys.grabHotKey(keyCode, modifiers, {signature, keyCode});
+    registration.hotKeyRef = result.hotKey;
+    log::appLogger().info("Hotkey Register Status: %d", registerStatus(result));
     return registration;
 }
 
@@ -82,31 +105,32 @@ void OrvaneState::unregisterHotKey(const AppShortcutSendable& shortcut) {
     const auto found = shortcutRefs.get().find(shortcut.persistentIdentifier);
     if (found != shortcutRefs.get().end()) {
         if (found->second.hotKeyRef)
-            hotKeys.unregisterEventHotKey(*found->second.hotKeyRef);
+            hotKeys.releaseHotKey(*found->second.hotKeyRef);
         if (found->second.handlerRef)
-            hotKeys.removeEventHandler(*found->second.handlerRef);
+            found->second.handlerRef->reset();
     }
     shortcutRefs.modify([&](auto& refs) { refs.erase(shortcut.persistentIdentifier); });
 }
 
 // Runs for every event of every registered combination. The action runs only at the release,
-// later on the main queue; answering noErr keeps the other handlers from queueing it again.
-OSStatus OrvaneState::hotKeyEventHandler(const HotKeyEvent& event) {
-    const EventHotKeyID id = event.hotKeyID.value_or(EventHotKeyID{});
+// later on the main queue; answering handled keeps the other handlers from queueing it again.
+// An event without an identifier is left to the other handlers.
+HotKeyEventResult OrvaneState::hotKeyEventHandler(const HotKeyEvent& event) {
+    const HotKeyID id = event.hotKeyID.value_or(HotKeyID{});
     platform::current().systemLog.write("Hot key with ID " + std::to_string(id.id) +
                                         " and signature " + std::to_string(id.signature) +
                                         " was triggered!");
     if (!event.hotKeyID)
-        return eventParameterNotFoundErr;
-    if (event.kind == kEventHotKeyReleased) {
+        return HotKeyEventResult::notHandled;
+    if (event.kind == HotKeyEventKind::released) {
         platform::current().mainQueue.post([weak = weak_from_this(), signature = id.signature] {
             if (auto state = weak.lock())
                 state->handleHotKey(signature);
         });
-    } else if (event.kind == kEventHotKeyPressed) {
+    } else {
         log::appLogger().info("Hotkey pressed");
     }
-    return noErr;
+    return HotKeyEventResult::handled;
 }
 
 } // namespace orvane

@@ -3,7 +3,7 @@
 // Per-field change announcements for the state object: every write of a field, whole or in
 // place, is one announced change of that field to the observers of that field.
 
-#include "platform/subscription.h"
+#include "platform/subscribers.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +15,6 @@ namespace orvane {
 
 class ObservationRegistrar {
 public:
-    ObservationRegistrar();
-
     // Runs the change, then tells the field's observers.
     template <typename Change> void withMutation(int field, Change&& change) {
         std::forward<Change>(change)();
@@ -29,12 +27,10 @@ private:
         int field;
         std::function<void()> onChange;
     };
-    using Observers = std::map<std::uint64_t, Observer>;
 
     void announce(int field);
 
-    std::shared_ptr<Observers> observers_;
-    std::uint64_t next_ = 1;
+    platform::Subscribers<Observer> observers_;
 };
 
 // One observable field of an object whose registrar announces its changes.

@@ -24,11 +24,11 @@ namespace testing {
 struct ObserverBookkeeping;
 }
 
-// The platform references of one registered shortcut; either may be missing when its call
-// failed.
+// The platform references of one registered shortcut; the hot key is missing when its grab
+// failed. The handler stays installed while a copy of the registration holds it.
 struct HotKeyRegistration {
     std::optional<HotKeyRef> hotKeyRef;
-    std::optional<EventHandlerRef> handlerRef;
+    std::shared_ptr<platform::Subscription> handlerRef;
 };
 
 class OrvaneState : public std::enable_shared_from_this<OrvaneState> {
@@ -88,10 +88,10 @@ public:
 
     // Hot keys.
     HotKeyRegistration registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
-                                      CocoaModifierFlags flags);
+                                      ModifierFlags flags);
     void registerShortcut(const AppShortcutSendable& shortcut);
     void unregisterHotKey(const AppShortcutSendable& shortcut);
-    OSStatus hotKeyEventHandler(const HotKeyEvent& event);
+    HotKeyEventResult hotKeyEventHandler(const HotKeyEvent& event);
 
     // Actions.
     void handleHotKey(std::uint32_t signature);

@@ -33,8 +33,7 @@ OKeyboard& OKeyboard::shared() {
     });
 }
 
-std::optional<std::string> OKeyboard::character(std::uint16_t keyCode,
-                                                CocoaModifierFlags flags) const {
+std::optional<std::string> OKeyboard::character(std::uint16_t keyCode, ModifierFlags flags) const {
     auto text = layout_.currentCharacter(keyCode, modifierTransformar_.carbonFlags(flags));
     if (!text)
         return std::nullopt;

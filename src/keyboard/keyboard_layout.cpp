@@ -25,15 +25,11 @@ KeyboardLayout::KeyboardLayout(platform::InputSources& inputSources,
     fetchInputSources();
     if (currentKeyboardLayoutInputSource_)
         mapKeyCodes(*currentKeyboardLayoutInputSource_);
-    inputSourceService_.addObserver(*this);
-}
-
-KeyboardLayout::~KeyboardLayout() {
-    inputSourceService_.removeObserver(*this);
+    inputSourceChanges_ = inputSourceService_.addObserver(*this);
 }
 
 std::optional<std::string> KeyboardLayout::currentCharacter(std::uint16_t keyCode,
-                                                            CarbonModifierMask modifiers) const {
+                                                            ModifierSet modifiers) const {
     const std::optional<InputSource> current = currentKeyboardLayoutInputSource();
     if (!current)
         return std::nullopt;
@@ -45,13 +41,11 @@ std::optional<std::string> KeyboardLayout::currentCharacter(std::uint16_t keyCod
 
 std::optional<std::string> KeyboardLayout::layoutCharacter(const platform::KeyLayoutData& layout,
                                                            std::uint16_t keyCode,
-                                                           CarbonModifierMask modifiers) {
+                                                           ModifierSet modifiers) {
     if (const auto special = specialKey(keyCode))
         return std::string(displayString(*special));
-    // Command and control never reach the layout, and neither does caps lock.
-    const platform::ModifierKeyState state =
-        (modifiers >> 8) & (platform::shiftKeyState | platform::optionKeyState);
-    return layout.translate(keyCode, state);
+    // Super and control never reach the layout.
+    return layout.translate(keyCode, modifiers & (Modifier::shift | Modifier::alt));
 }
 
 void KeyboardLayout::fetchInputSources() {
@@ -78,7 +72,7 @@ std::optional<KeyCodeMap> KeyboardLayout::keyCodeMap(const InputSource& source) 
     for (std::uint16_t keyCode = 0; keyCode < mappedKeyCodeCount; ++keyCode) {
         const auto special = specialKey(keyCode);
         const auto text = special ? std::optional<std::string>(displayString(*special))
-                                  : layout->translate(keyCode, 0);
+                                  : layout->translate(keyCode, {});
         if (!text)
             continue;
         // The lowest code that produces a key keeps it.

@@ -36,17 +36,14 @@ class KeyboardLayout final : private platform::InputSourceObserver {
 public:
     // Reads the current sources, maps the enabled ones and starts following changes.
     KeyboardLayout(platform::InputSources& inputSources, NotificationCenter& notificationCenter);
-    ~KeyboardLayout() override;
     KeyboardLayout(const KeyboardLayout&) = delete;
     KeyboardLayout& operator=(const KeyboardLayout&) = delete;
 
     // The text the selected layout shows for the key, or nothing when it has none.
-    std::optional<std::string> currentCharacter(std::uint16_t keyCode,
-                                                CarbonModifierMask modifiers) const;
+    std::optional<std::string> currentCharacter(std::uint16_t keyCode, ModifierSet modifiers) const;
     // Special keys show their fixed text; other keys are translated with shift and option only.
     static std::optional<std::string> layoutCharacter(const platform::KeyLayoutData& layout,
-                                                      std::uint16_t keyCode,
-                                                      CarbonModifierMask modifiers);
+                                                      std::uint16_t keyCode, ModifierSet modifiers);
 
     void fetchInputSources();
     void mapKeyCodes(const InputSource& source);
@@ -74,6 +71,8 @@ private:
     std::optional<InputSource> currentASCIICapableInputSource_;
     std::unordered_map<InputSource, KeyCodeMap> mappedKeyCodes_;
     std::vector<InputSource> inputSources_;
+    // Last, so that the service stops telling this layout first.
+    platform::Subscription inputSourceChanges_;
 };
 
 } // namespace orvane

@@ -1,42 +1,37 @@
 #pragma once
 
+#include "platform/modifiers.h"
+
 #include <cstdint>
 
 namespace orvane {
 
-// Modifier flags of a key event or a stored shortcut, with the bit values the store keeps.
-using CocoaModifierFlags = std::uint64_t;
-namespace cocoa {
-inline constexpr CocoaModifierFlags capsLock = 1ull << 16;
-inline constexpr CocoaModifierFlags shift = 1ull << 17;
-inline constexpr CocoaModifierFlags control = 1ull << 18;
-inline constexpr CocoaModifierFlags option = 1ull << 19;
-inline constexpr CocoaModifierFlags command = 1ull << 20;
-} // namespace cocoa
+// Modifier flags as the shortcut store hands them out and keeps their values: one bit per
+// modifier key, caps lock included.
+using ModifierFlags = std::uint64_t;
+namespace modifierFlag {
+inline constexpr ModifierFlags capsLock = 1ull << 16;
+inline constexpr ModifierFlags shift = 1ull << 17;
+inline constexpr ModifierFlags control = 1ull << 18;
+inline constexpr ModifierFlags option = 1ull << 19;
+inline constexpr ModifierFlags command = 1ull << 20;
+} // namespace modifierFlag
 
-// The modifier mask that hot-key registration and layout translation take.
-using CarbonModifierMask = std::uint32_t;
-namespace carbon {
-inline constexpr CarbonModifierMask cmdKey = 0x100;
-inline constexpr CarbonModifierMask shiftKey = 0x200;
-inline constexpr CarbonModifierMask optionKey = 0x800;
-inline constexpr CarbonModifierMask controlKey = 0x1000;
-} // namespace carbon
-
+// Turns the store's flags into the modifier set that hot keys and layout translation take.
 class ModifierTransformer {
 public:
     // Only the four modifier bits count; caps lock and every other bit are ignored.
-    constexpr CarbonModifierMask carbonFlags(CocoaModifierFlags flags) const {
-        CarbonModifierMask mask = 0;
-        if (flags & cocoa::command)
-            mask |= carbon::cmdKey;
-        if (flags & cocoa::option)
-            mask |= carbon::optionKey;
-        if (flags & cocoa::control)
-            mask |= carbon::controlKey;
-        if (flags & cocoa::shift)
-            mask |= carbon::shiftKey;
-        return mask;
+    constexpr ModifierSet carbonFlags(ModifierFlags flags) const {
+        ModifierSet modifiers;
+        if (flags & modifierFlag::command)
+            modifiers |= Modifier::super;
+        if (flags & modifierFlag::option)
+            modifiers |= Modifier::alt;
+        if (flags & modifierFlag::control)
+            modifiers |= Modifier::control;
+        if (flags & modifierFlag::shift)
+            modifiers |= Modifier::shift;
+        return modifiers;
     }
 };
 

@@ -84,7 +84,7 @@ public:
         : keymap_(std::move(keymap)), layout_(layout) {}
 
     std::optional<std::string> translate(std::uint16_t keyCode,
-                                         platform::ModifierKeyState modifiers) const override {
+                                         ModifierSet modifiers) const override {
         const auto key = xKeyCodeForVirtualKey(keyCode, keymap_.get());
         if (!key || xkb_keymap_num_levels_for_key(keymap_.get(), *key, layout_) == 0)
             return std::nullopt;
@@ -102,11 +102,13 @@ public:
     }
 
 private:
-    xkb_mod_mask_t pressedModifiers(platform::ModifierKeyState modifiers) const {
+    // Alt stands for the key's third level: that is where an X layout keeps the characters
+    // that the shortcuts' option key shows.
+    xkb_mod_mask_t pressedModifiers(ModifierSet modifiers) const {
         xkb_mod_mask_t mask = 0;
-        if (modifiers & platform::shiftKeyState)
+        if (modifiers.contains(Modifier::shift))
             mask |= modifierMask(XKB_MOD_NAME_SHIFT);
-        if (modifiers & platform::optionKeyState)
+        if (modifiers.contains(Modifier::alt))
             mask |= modifierMask("LevelThree");
         return mask;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
-// System-wide hot keys. A combination is registered under an identifier (signature and id);
-// its pressed and released events go to the installed event handlers, newest first, until one
-// answers something other than eventNotHandledErr.
+// System-wide hot keys. A combination is grabbed under an identifier (signature and id); its
+// pressed and released events go to the handlers, newest first, until one handles the event.
+
+#include "platform/modifiers.h"
+#include "platform/subscribers.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,44 +12,70 @@
 
 namespace orvane {
 
-using OSStatus = std::int32_t;
-inline constexpr OSStatus noErr = 0;
-inline constexpr OSStatus eventNotHandledErr = -9874;
-inline constexpr OSStatus eventHotKeyExistsErr = -9878;
-inline constexpr OSStatus eventParameterNotFoundErr = -9870;
-
-struct EventHotKeyID {
+// The identity under which a hot key is grabbed and under which its events come back.
+struct HotKeyID {
     std::uint32_t signature = 0;
     std::uint32_t id = 0;
-    bool operator==(const EventHotKeyID&) const = default;
+    bool operator==(const HotKeyID&) const = default;
 };
 
-inline constexpr std::uint32_t kEventHotKeyPressed = 5;
-inline constexpr std::uint32_t kEventHotKeyReleased = 6;
+enum class HotKeyEventKind { pressed, released };
 
 struct HotKeyEvent {
-    std::uint32_t kind = 0;
+    HotKeyEventKind kind = HotKeyEventKind::pressed;
     // Nothing when the event carries no readable identifier.
-    std::optional<EventHotKeyID> hotKeyID;
+    std::optional<HotKeyID> hotKeyID;
 };
 
+// A handler answers notHandled to let the next handler see the event.
+enum class HotKeyEventResult { handled, notHandled };
+
 using HotKeyRef = std::uint64_t;
-using EventHandlerRef = std::uint64_t;
-using HotKeyEventHandler = std::function<OSStatus(const HotKeyEvent&)>;
+using HotKeyHandler = std::function<HotKeyEventResult(const HotKeyEvent&)>;
+
+// What the desktop answered to the grab of a combination.
+struct GrabResult {
+    enum class Outcome {
+        granted,
+        // Orvane itself holds the combination already.
+        alreadyHeld,
+        // The X server refused the grab, usually because another client holds it.
+        heldElsewhere,
+        // The key code names no key of the current keymap.
+        noSuchKey,
+        // The connection to the X server is gone.
+        noConnection,
+    };
+    Outcome outcome = Outcome::granted;
+    // With heldElsewhere: the X error code of the refusal (BadAccess for another client's grab).
+    std::uint8_t xError = 0;
+    // With granted: the hot key, to release it by.
+    std::optional<HotKeyRef> hotKey;
+
+    bool granted() const { return outcome == Outcome::granted; }
+    bool operator==(const GrabResult&) const = default;
+};
 
 namespace platform {
+
+using HotKeyHandlers = Subscribers<HotKeyHandler>;
+
+// Asks the handlers newest first until one handles the event.
+inline void dispatch(const HotKeyHandlers& handlers, const HotKeyEvent& event) {
+    handlers.anyNewestFirst(
+        [&](const HotKeyHandler& handler) { return handler(event) == HotKeyEventResult::handled; });
+}
 
 class HotKeys {
 public:
     virtual ~HotKeys() = default;
 
-    virtual std::optional<EventHandlerRef> installEventHandler(HotKeyEventHandler handler) = 0;
-    virtual void removeEventHandler(EventHandlerRef handler) = 0;
-    // keyCode is a virtual key code, modifiers a Carbon modifier mask. The reference is set
-    // only on success; a combination that is already registered answers eventHotKeyExistsErr.
-    virtual OSStatus registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
-                                         EventHotKeyID id, std::optional<HotKeyRef>& hotKey) = 0;
-    virtual void unregisterEventHotKey(HotKeyRef hotKey) = 0;
+    // The handler hears every hot key's events while the subscription lives.
+    virtual Subscription addHandler(HotKeyHandler handler) = 0;
+    // keyCode is a virtual key code. A combination that Orvane already holds answers
+    // alreadyHeld and keeps its first grab.
+    virtual GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) = 0;
+    virtual void releaseHotKey(HotKeyRef hotKey) = 0;
 };
 
 } // namespace platform

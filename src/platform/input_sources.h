@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/modifiers.h"
+#include "platform/subscribers.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,19 +27,14 @@ struct InputSourceProperties {
     std::string reference;
 };
 
-// Modifier key state of a translation: the Carbon mask shifted right by 8, shift and option only.
-using ModifierKeyState = std::uint32_t;
-inline constexpr ModifierKeyState shiftKeyState = 2;
-inline constexpr ModifierKeyState optionKeyState = 8;
-
 // The key layout of one source as it is at the moment it was asked for.
 class KeyLayoutData {
 public:
     virtual ~KeyLayoutData() = default;
-    // The UTF-8 text the key shows with the given modifiers, possibly empty; nothing when the
-    // layout cannot translate the key code.
+    // The UTF-8 text the key shows with the given modifiers (shift and alt only), possibly
+    // empty; nothing when the layout cannot translate the key code.
     virtual std::optional<std::string> translate(std::uint16_t keyCode,
-                                                 ModifierKeyState modifiers) const = 0;
+                                                 ModifierSet modifiers) const = 0;
 };
 
 class InputSourceObserver {
@@ -52,8 +50,8 @@ class InputSources {
 public:
     virtual ~InputSources() = default;
 
-    void addObserver(InputSourceObserver& observer) { observers_.push_back(&observer); }
-    void removeObserver(InputSourceObserver& observer) { std::erase(observers_, &observer); }
+    // The observer is told of changes while the subscription lives.
+    Subscription addObserver(InputSourceObserver& observer) { return observers_.add(&observer); }
 
     virtual std::optional<InputSourceProperties> currentKeyboardLayoutInputSource() = 0;
     virtual std::optional<InputSourceProperties> currentASCIICapableKeyboardInputSource() = 0;
@@ -64,18 +62,17 @@ public:
     unicodeKeyLayoutData(const std::string& reference) = 0;
 
 protected:
-    // A copy of the list is walked, so an observer may remove itself while it is told.
     void notifySelectedChanged() {
-        for (InputSourceObserver* observer : std::vector(observers_))
-            observer->selectedKeyboardInputSourceChanged();
+        observers_.forEach(
+            [](InputSourceObserver* observer) { observer->selectedKeyboardInputSourceChanged(); });
     }
     void notifyEnabledChanged() {
-        for (InputSourceObserver* observer : std::vector(observers_))
-            observer->enabledKeyboardInputSourcesChanged();
+        observers_.forEach(
+            [](InputSourceObserver* observer) { observer->enabledKeyboardInputSourcesChanged(); });
     }
 
 private:
-    std::vector<InputSourceObserver*> observers_;
+    Subscribers<InputSourceObserver*> observers_;
 };
 
 } // namespace orvane::platform

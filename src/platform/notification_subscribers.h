@@ -3,10 +3,9 @@
 // The handlers subscribed to each notification, for a back end to deliver to.
 
 #include "platform/notifications.h"
+#include "platform/subscribers.h"
 
-#include <cstdint>
-#include <map>
-#include <memory>
+#include <cstddef>
 
 namespace orvane::platform {
 
@@ -14,7 +13,9 @@ class NotificationSubscribers {
 public:
     // The handler stays subscribed while the subscription lives; the subscription may outlive
     // this list.
-    Subscription add(SystemNotification name, std::function<void(const Notification&)> handler);
+    Subscription add(SystemNotification name, std::function<void(const Notification&)> handler) {
+        return subscribers_.add({name, std::move(handler)});
+    }
     // Calls the handlers subscribed at this moment; a handler may subscribe or cancel.
     void post(SystemNotification name, const Notification& notification = {}) const;
     std::size_t count(SystemNotification name) const;
@@ -24,10 +25,8 @@ private:
         SystemNotification name;
         std::function<void(const Notification&)> handler;
     };
-    using Subscribers = std::map<std::uint64_t, Subscriber>;
 
-    std::shared_ptr<Subscribers> subscribers_ = std::make_shared<Subscribers>();
-    std::uint64_t next_ = 1;
+    Subscribers<Subscriber> subscribers_;
 };
 
 } // namespace orvane::platform

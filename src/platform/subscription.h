@@ -5,8 +5,9 @@
 
 namespace orvane::platform {
 
-// Keeps a callback registered for as long as it lives.
-class Subscription {
+// Keeps a callback registered for as long as it lives; a subscription dropped at once cancels at
+// once.
+class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
     explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
@@ -21,6 +22,9 @@ public:
     Subscription(const Subscription&) = delete;
     Subscription& operator=(const Subscription&) = delete;
     ~Subscription() { reset(); }
+
+    // Whether a callback is still registered through it.
+    explicit operator bool() const { return static_cast<bool>(cancel_); }
 
     void reset() {
         if (auto cancel = std::exchange(cancel_, {}))

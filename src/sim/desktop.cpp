@@ -51,41 +51,12 @@ void Desktop::terminate(Pid application) {
 
 WindowID Desktop::openWindow(Pid application, Rect frame) {
     const WindowID id = addWindow(application, frame);
-    notifyObservers(application, "AXWindowCreated");
+    observers_.notify(application, "AXWindowCreated");
     return id;
-}
-
-void Desktop::notifyObservers(Pid application, const std::string& name) {
-    std::vector<std::shared_ptr<SimObserver>> listening;
-    for (const auto& weak : observers_)
-        if (auto observer = weak.lock()) {
-            const auto found = observer->notifications.find(application);
-            if (found != observer->notifications.end() && found->second.contains(name))
-                listening.push_back(observer);
-        }
-    for (const auto& observer : listening)
-        observer->callback(application, name);
 }
 
 void Desktop::failObserverCreation(Pid application, int status) {
     observerFailures_[application] = status;
-}
-
-std::set<std::string> Desktop::observedNotifications(Pid application) const {
-    std::set<std::string> names;
-    for (const auto& weak : observers_)
-        if (auto observer = weak.lock())
-            if (const auto found = observer->notifications.find(application);
-                found != observer->notifications.end())
-                names.insert(found->second.begin(), found->second.end());
-    return names;
-}
-
-std::size_t Desktop::liveObserverCount() const {
-    std::size_t count = 0;
-    for (const auto& weak : observers_)
-        count += weak.expired() ? 0 : 1;
-    return count;
 }
 
 std::shared_ptr<WindowObserver>
@@ -96,20 +67,16 @@ Desktop::createObserver(Pid application, WindowNotificationCallback callback, in
         return nullptr;
     }
     status = 0;
-    auto observer = std::make_shared<SimObserver>();
-    observer->callback = std::move(callback);
-    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
-    observers_.push_back(observer);
-    return observer;
+    return observers_.create(std::move(callback));
 }
 
 void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
-    static_cast<SimObserver&>(observer).notifications[application].insert(name);
+    observers_.add(observer, application, name);
 }
 
 void Desktop::removeNotification(WindowObserver& observer, Pid application,
                                  const std::string& name) {
-    static_cast<SimObserver&>(observer).notifications[application].erase(name);
+    observers_.remove(observer, application, name);
 }
 
 std::optional<RunningApplication> Desktop::application(Pid pid) {

@@ -5,6 +5,7 @@
 // did to it. Everything is plain data; nothing here talks to a real desktop.
 
 #include "platform/platform.h"
+#include "platform/window_observers.h"
 
 #include <map>
 #include <memory>
@@ -57,10 +58,14 @@ public:
     // Observer creation for the application fails with this status.
     void failObserverCreation(Pid application, int status);
     // The notifications live observers of the application currently listen for.
-    std::set<std::string> observedNotifications(Pid application) const;
-    std::size_t liveObserverCount() const;
+    std::set<std::string> observedNotifications(Pid application) const {
+        return observers_.notifications(application);
+    }
+    std::size_t liveObserverCount() const { return observers_.liveCount(); }
     // Delivers a window notification to the live observers of the application.
-    void notifyObservers(Pid application, const std::string& name);
+    void notifyObservers(Pid application, const std::string& name) {
+        observers_.notify(application, name);
+    }
     void setPositionReadable(WindowID window, bool readable);
     void setSizeReadable(WindowID window, bool readable);
     void refuseWrites(WindowID window, bool position, bool size);
@@ -131,11 +136,6 @@ private:
         int writes = 0;
     };
 
-    struct SimObserver final : WindowObserver {
-        WindowNotificationCallback callback;
-        std::map<Pid, std::set<std::string>> notifications;
-    };
-
     SimDisplay& display(DisplayID id);
     const SimDisplay* findDisplay(DisplayID id) const;
     SimWindow& window(WindowID id);
@@ -153,7 +153,7 @@ private:
     std::vector<std::string> systemLog_;
     std::optional<std::string> ownBundleIdentifier_;
     std::map<Pid, int> observerFailures_;
-    std::vector<std::weak_ptr<SimObserver>> observers_;
+    platform::WindowObservers observers_;
 };
 
 } // namespace orvane::sim

@@ -2,51 +2,46 @@
 
 namespace orvane::sim {
 
-std::optional<EventHandlerRef> HotKeys::installEventHandler(HotKeyEventHandler handler) {
-    return handlers_.install(std::move(handler));
+platform::Subscription HotKeys::addHandler(HotKeyHandler handler) {
+    return handlers_.add(std::move(handler));
 }
 
-void HotKeys::removeEventHandler(EventHandlerRef handler) {
-    handlers_.remove(handler);
-}
-
-OSStatus HotKeys::registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
-                                      EventHotKeyID id, std::optional<HotKeyRef>& hotKey) {
-    if (const auto held = heldElsewhere_.find({keyCode, modifiers}); held != heldElsewhere_.end())
-        return held->second;
+GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
+    if (const auto refused = refusals_.find({keyCode, modifiers}); refused != refusals_.end())
+        return refused->second;
     if (isRegistered(keyCode, modifiers))
-        return eventHotKeyExistsErr;
+        return {GrabResult::Outcome::alreadyHeld};
     const HotKeyRef ref = nextRef_++;
     hotKeys_[ref] = {{keyCode, modifiers}, id};
-    hotKey = ref;
-    return noErr;
+    return {.hotKey = ref};
 }
 
-void HotKeys::unregisterEventHotKey(HotKeyRef hotKey) {
+void HotKeys::releaseHotKey(HotKeyRef hotKey) {
     hotKeys_.erase(hotKey);
 }
 
-void HotKeys::holdElsewhere(std::uint16_t keyCode, std::uint32_t modifiers, OSStatus status) {
-    heldElsewhere_.try_emplace({keyCode, modifiers}, status);
+void HotKeys::refuseGrab(std::uint16_t keyCode, ModifierSet modifiers, GrabResult refusal) {
+    refusal.hotKey.reset();
+    refusals_.try_emplace({keyCode, modifiers}, refusal);
 }
 
-bool HotKeys::press(std::uint16_t keyCode, std::uint32_t modifiers) {
-    return send(kEventHotKeyPressed, keyCode, modifiers);
+bool HotKeys::press(std::uint16_t keyCode, ModifierSet modifiers) {
+    return send(HotKeyEventKind::pressed, keyCode, modifiers);
 }
 
-bool HotKeys::release(std::uint16_t keyCode, std::uint32_t modifiers) {
-    return send(kEventHotKeyReleased, keyCode, modifiers);
+bool HotKeys::release(std::uint16_t keyCode, ModifierSet modifiers) {
+    return send(HotKeyEventKind::released, keyCode, modifiers);
 }
 
-bool HotKeys::send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modifiers) {
+bool HotKeys::send(HotKeyEventKind kind, std::uint16_t keyCode, ModifierSet modifiers) {
     const Registration* registration = find(keyCode, modifiers);
     if (!registration)
         return false;
-    handlers_.dispatch({kind, registration->id});
+    platform::dispatch(handlers_, {kind, registration->id});
     return true;
 }
 
-const HotKeys::Registration* HotKeys::find(std::uint16_t keyCode, std::uint32_t modifiers) const {
+const HotKeys::Registration* HotKeys::find(std::uint16_t keyCode, ModifierSet modifiers) const {
     for (const auto& [ref, registration] : hotKeys_)
         if (registration.combination == Combination{keyCode, modifiers})
             return &registration;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/hot_key_handlers.h"
 #include "platform/hot_keys.h"
 
 #include <map>
@@ -8,41 +7,39 @@
 
 namespace orvane::sim {
 
-// Registered combinations and event handlers; a test presses and releases combinations.
+// Grabbed combinations and handlers; a test presses and releases combinations.
 class HotKeys final : public platform::HotKeys {
 public:
-    std::optional<EventHandlerRef> installEventHandler(HotKeyEventHandler handler) override;
-    void removeEventHandler(EventHandlerRef handler) override;
-    OSStatus registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers, EventHotKeyID id,
-                                 std::optional<HotKeyRef>& hotKey) override;
-    void unregisterEventHotKey(HotKeyRef hotKey) override;
+    platform::Subscription addHandler(HotKeyHandler handler) override;
+    GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
+    void releaseHotKey(HotKeyRef hotKey) override;
 
-    // Another client's grab: registering this combination fails with the given status.
-    void holdElsewhere(std::uint16_t keyCode, std::uint32_t modifiers, OSStatus status);
+    // Grabbing this combination gets the given refusal, as from another client's grab.
+    void refuseGrab(std::uint16_t keyCode, ModifierSet modifiers, GrabResult refusal);
 
-    // Sends the event of a registered combination; false when nothing is registered for it.
-    bool press(std::uint16_t keyCode, std::uint32_t modifiers);
-    bool release(std::uint16_t keyCode, std::uint32_t modifiers);
+    // Sends the event of a grabbed combination; false when nothing is grabbed for it.
+    bool press(std::uint16_t keyCode, ModifierSet modifiers);
+    bool release(std::uint16_t keyCode, ModifierSet modifiers);
 
-    bool isRegistered(std::uint16_t keyCode, std::uint32_t modifiers) const {
+    bool isRegistered(std::uint16_t keyCode, ModifierSet modifiers) const {
         return find(keyCode, modifiers) != nullptr;
     }
     std::size_t registrationCount() const { return hotKeys_.size(); }
     std::size_t handlerCount() const { return handlers_.size(); }
 
 private:
-    using Combination = std::pair<std::uint16_t, std::uint32_t>;
+    using Combination = std::pair<std::uint16_t, ModifierSet>;
     struct Registration {
         Combination combination;
-        EventHotKeyID id;
+        HotKeyID id;
     };
-    const Registration* find(std::uint16_t keyCode, std::uint32_t modifiers) const;
-    bool send(std::uint32_t kind, std::uint16_t keyCode, std::uint32_t modifiers);
+    const Registration* find(std::uint16_t keyCode, ModifierSet modifiers) const;
+    bool send(HotKeyEventKind kind, std::uint16_t keyCode, ModifierSet modifiers);
 
     std::map<HotKeyRef, Registration> hotKeys_;
     platform::HotKeyHandlers handlers_;
-    std::map<Combination, OSStatus> heldElsewhere_;
-    std::uint64_t nextRef_ = 1;
+    std::map<Combination, GrabResult> refusals_;
+    HotKeyRef nextRef_ = 1;
 };
 
 } // namespace orvane::sim

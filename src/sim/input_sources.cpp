@@ -9,7 +9,7 @@ public:
         : layout_(std::move(layout)), record_(std::move(record)) {}
 
     std::optional<std::string> translate(std::uint16_t keyCode,
-                                         platform::ModifierKeyState modifiers) const override {
+                                         ModifierSet modifiers) const override {
         ++record_->translations;
         record_->states.push_back(modifiers);
         if (const auto modified = layout_.modified.find({keyCode, modifiers});

@@ -19,8 +19,8 @@ namespace orvane::sim {
 struct KeyLayout {
     // The text of each key code without modifiers.
     std::map<std::uint16_t, std::string> keys;
-    // The text under a modifier key state; a missing entry shows the key's plain text.
-    std::map<std::pair<std::uint16_t, platform::ModifierKeyState>, std::string> modified;
+    // The text under a set of modifiers; a missing entry shows the key's plain text.
+    std::map<std::pair<std::uint16_t, ModifierSet>, std::string> modified;
 };
 
 class InputSources final : public platform::InputSources {
@@ -46,9 +46,7 @@ public:
 
     // Translations made through any layout data handed out so far.
     int translations() const { return record_->translations; }
-    const std::vector<platform::ModifierKeyState>& translatedStates() const {
-        return record_->states;
-    }
+    const std::vector<ModifierSet>& translatedStates() const { return record_->states; }
 
     std::optional<platform::InputSourceProperties> currentKeyboardLayoutInputSource() override;
     std::optional<platform::InputSourceProperties>
@@ -59,7 +57,7 @@ public:
 
     struct TranslationRecord {
         int translations = 0;
-        std::vector<platform::ModifierKeyState> states;
+        std::vector<ModifierSet> states;
     };
 
 private:

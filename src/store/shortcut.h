@@ -65,9 +65,9 @@ struct AppShortcutSendable {
     bool useShift = false;
     std::uint16_t keyCode = unassignedKeyCode;
 
-    constexpr CocoaModifierFlags modifierFlags() const {
-        return (useCommand ? cocoa::command : 0) | (useOption ? cocoa::option : 0) |
-               (useControl ? cocoa::control : 0) | (useShift ? cocoa::shift : 0);
+    constexpr ModifierFlags modifierFlags() const {
+        return (useCommand ? modifierFlag::command : 0) | (useOption ? modifierFlag::option : 0) |
+               (useControl ? modifierFlag::control : 0) | (useShift ? modifierFlag::shift : 0);
     }
 
     // At least one modifier and a key.

@@ -12,11 +12,11 @@
 
 #include "platform/notification_subscribers.h"
 #include "platform/platform.h"
+#include "platform/window_observers.h"
 #include "x11/application_tracker.h"
 #include "x11/applications.h"
 #include "x11/client_list.h"
 #include "x11/connection.h"
-#include "x11/window_observers.h"
 
 #include <functional>
 #include <map>
@@ -69,7 +69,7 @@ private:
     Connection& s_;
     ClientList& clients_;
     platform::NotificationSubscribers subscribers_;
-    WindowObservers observers_;
+    platform::WindowObservers observers_;
     std::optional<ApplicationTracker> tracker_;
     struct KeptApplication {
         std::uint64_t started = 0; // tells the process from a later one with the same id

@@ -38,12 +38,9 @@ void Desktop::processPendingEvents() {
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
     noteEvent(event);
-    // A copy of each, by index: a handler may act on the desktop, which handles events again, or
-    // add a handler, which moves the others.
-    for (std::size_t i = 0; i < eventHandlers_.size(); ++i) {
-        const auto handler = eventHandlers_[i];
-        handler(event);
-    }
+    // Each handler is called from a copy: it may act on the desktop, which handles events again,
+    // or add a handler.
+    eventHandlers_.forEach([&](const auto& handler) { handler(event); });
     if (!batching_)
         applications_.deliverChanges();
 }
@@ -63,8 +60,9 @@ void Desktop::noteEvent(const xcb_generic_event_t& event) {
     applications_.note(event);
 }
 
-void Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
-    eventHandlers_.push_back(std::move(handler));
+platform::Subscription
+Desktop::addEventHandler(std::function<void(const xcb_generic_event_t&)> handler) {
+    return eventHandlers_.add(std::move(handler));
 }
 
 xcb_connection_t* Desktop::xcbConnection() const {

@@ -16,6 +16,7 @@
 // observers' addNotification and removeNotification, which any thread may call.
 
 #include "platform/platform.h"
+#include "platform/subscribers.h"
 #include "x11/application_events.h"
 #include "x11/client_list.h"
 #include "x11/connection.h"
@@ -56,8 +57,9 @@ public:
     // Handles one event of this connection, hands it to every added event handler and delivers
     // the notifications it caused.
     void handleEvent(const xcb_generic_event_t& event);
-    // Services that share this connection (hot keys, keyboard layouts) see every event.
-    void addEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
+    // Services that share this connection (hot keys, keyboard layouts) see every event while
+    // the subscription lives.
+    platform::Subscription addEventHandler(std::function<void(const xcb_generic_event_t&)> handler);
     xcb_connection_t* xcbConnection() const;
     xcb_window_t rootWindow() const;
     // False once the server has gone away; every query then answers as a failure.
@@ -143,7 +145,7 @@ private:
     bool layoutStale_ = true;
     Clock::time_point layoutReadAt_;
     bool batching_ = false;
-    std::vector<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
+    platform::Subscribers<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
 
 } // namespace orvane::x11

@@ -1,6 +1,5 @@
 #include "x11/hot_keys.h"
 
-#include "keyboard/modifier_transformer.h"
 #include "keyboard/x_key_codes.h"
 #include "x11/xcb_reply.h"
 #include "x11/xcb_xkb.h"
@@ -130,7 +129,7 @@ void HotKeys::keyPressed(xcb_keycode_t key, std::uint16_t state) {
         if (!grabbed || grabbed->key != key || grabbed->modifiers != modifiers)
             continue;
         keysDown_[key] = ref;
-        handlers_.dispatch({kEventHotKeyPressed, registration.id});
+        platform::dispatch(handlers_, {HotKeyEventKind::pressed, registration.id});
         return;
     }
 }
@@ -145,45 +144,41 @@ void HotKeys::keyReleased(xcb_keycode_t key) {
     keysDown_.erase(down);
     const auto registration = hotKeys_.find(ref);
     if (registration != hotKeys_.end())
-        handlers_.dispatch({kEventHotKeyReleased, registration->second.id});
+        platform::dispatch(handlers_, {HotKeyEventKind::released, registration->second.id});
 }
 
 // --- handlers and registrations --------------------------------------------------------------
 
-std::optional<EventHandlerRef> HotKeys::installEventHandler(HotKeyEventHandler handler) {
-    return handlers_.install(std::move(handler));
+platform::Subscription HotKeys::addHandler(HotKeyHandler handler) {
+    return handlers_.add(std::move(handler));
 }
 
-void HotKeys::removeEventHandler(EventHandlerRef handler) {
-    handlers_.remove(handler);
-}
-
-OSStatus HotKeys::registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers,
-                                      EventHotKeyID id, std::optional<HotKeyRef>& hotKey) {
+GrabResult HotKeys::grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
     if (xcb_connection_has_error(connection_))
-        return connectionLostErr;
+        return {GrabResult::Outcome::noConnection};
     const std::optional<Grab> wanted = grabFor(keyCode, modifiers);
     if (!wanted)
-        return paramErr;
+        return {GrabResult::Outcome::noSuchKey};
     for (const auto& [ref, registration] : hotKeys_) {
         const bool sameCombination =
-            registration.keyCode == keyCode && registration.carbonModifiers == modifiers;
+            registration.keyCode == keyCode && registration.modifiers == modifiers;
         // An X client holds one grab per key and modifiers; taking it again would only
         // replace the first registration's.
         const bool sameGrab = registration.grab && registration.grab->key == wanted->key &&
                               registration.grab->modifiers == wanted->modifiers;
         if (sameCombination || sameGrab)
-            return eventHotKeyExistsErr;
+            return {GrabResult::Outcome::alreadyHeld};
     }
-    if (const OSStatus status = grab(*wanted); status != noErr)
-        return status;
+    GrabResult result = grab(*wanted);
+    if (!result.granted())
+        return result;
     const HotKeyRef ref = nextRef_++;
     hotKeys_[ref] = {keyCode, modifiers, id, wanted};
-    hotKey = ref;
-    return noErr;
+    result.hotKey = ref;
+    return result;
 }
 
-void HotKeys::unregisterEventHotKey(HotKeyRef hotKey) {
+void HotKeys::releaseHotKey(HotKeyRef hotKey) {
     const auto registration = hotKeys_.find(hotKey);
     if (registration == hotKeys_.end())
         return;
@@ -195,19 +190,18 @@ void HotKeys::unregisterEventHotKey(HotKeyRef hotKey) {
 
 // --- grabs -----------------------------------------------------------------------------------
 
-std::optional<HotKeys::Grab> HotKeys::grabFor(std::uint16_t keyCode,
-                                              std::uint32_t carbonModifiers) const {
+std::optional<HotKeys::Grab> HotKeys::grabFor(std::uint16_t keyCode, ModifierSet wanted) const {
     const auto key = xKeyCodeForVirtualKey(keyCode, keymap_.get());
     if (!key || *key > 255)
         return std::nullopt;
     std::uint16_t modifiers = 0;
-    if (carbonModifiers & carbon::cmdKey)
+    if (wanted.contains(Modifier::super))
         modifiers |= masks_.super;
-    if (carbonModifiers & carbon::optionKey)
+    if (wanted.contains(Modifier::alt))
         modifiers |= masks_.alt;
-    if (carbonModifiers & carbon::controlKey)
+    if (wanted.contains(Modifier::control))
         modifiers |= XCB_MOD_MASK_CONTROL;
-    if (carbonModifiers & carbon::shiftKey)
+    if (wanted.contains(Modifier::shift))
         modifiers |= XCB_MOD_MASK_SHIFT;
     return Grab{static_cast<xcb_keycode_t>(*key), modifiers, masks_.numLock};
 }
@@ -226,21 +220,21 @@ std::vector<std::uint16_t> lockVariants(std::uint16_t numLock) {
 } // namespace
 
 // All variants or none: the first X error takes back the variants that were granted.
-OSStatus HotKeys::grab(const Grab& grab) {
+GrabResult HotKeys::grab(const Grab& grab) {
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t variant : lockVariants(grab.numLock))
         cookies.push_back(xcb_grab_key_checked(connection_, 0, root_,
                                                static_cast<std::uint16_t>(grab.modifiers | variant),
                                                grab.key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    OSStatus status = noErr;
+    GrabResult result;
     for (const auto cookie : cookies)
-        if (const auto error = requestError(connection_, cookie); error && !status)
-            status = xErrorStatus(error->error_code);
-    if (status == noErr && xcb_connection_has_error(connection_))
-        status = connectionLostErr;
-    if (status != noErr)
+        if (const auto error = requestError(connection_, cookie); error && result.granted())
+            result = {GrabResult::Outcome::heldElsewhere, error->error_code};
+    if (result.granted() && xcb_connection_has_error(connection_))
+        result = {GrabResult::Outcome::noConnection};
+    if (!result.granted())
         ungrab(grab);
-    return status;
+    return result;
 }
 
 // Ungrabbing a variant that another client holds leaves that client's grab alone. Sent at
@@ -311,7 +305,7 @@ void HotKeys::renewGrabs() {
         return;
     std::vector<std::pair<HotKeyRef, std::optional<Grab>>> moved;
     for (const auto& [ref, registration] : hotKeys_) {
-        const auto wanted = grabFor(registration.keyCode, registration.carbonModifiers);
+        const auto wanted = grabFor(registration.keyCode, registration.modifiers);
         if (registration.grab && wanted == registration.grab)
             continue;
         if (registration.grab)
@@ -321,7 +315,7 @@ void HotKeys::renewGrabs() {
     for (auto& [ref, wanted] : moved) {
         Registration& registration = hotKeys_.at(ref);
         // A combination another client took meanwhile stays ungrabbed until the next change.
-        registration.grab = wanted && grab(*wanted) == noErr ? wanted : std::nullopt;
+        registration.grab = wanted && grab(*wanted).granted() ? wanted : std::nullopt;
         // Clang 14 cannot capture a structured binding, so it is captured by a name of its own.
         std::erase_if(keysDown_, [&owner = ref](const auto& down) { return down.second == owner; });
     }

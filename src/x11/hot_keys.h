@@ -5,7 +5,6 @@
 // XKB keymap, by the key's physical position; the grabs follow the keymap when it changes.
 // Main thread only: handlers run inside handleEvent, on the thread that reads the connection.
 
-#include "platform/hot_key_handlers.h"
 #include "platform/hot_keys.h"
 
 #include <cstdint>
@@ -16,18 +15,6 @@
 #include <xkbcommon/xkbcommon.h>
 
 namespace orvane::x11 {
-
-// Statuses of registerEventHotKey besides noErr and eventHotKeyExistsErr.
-// An X error answered a grab: the status is the negative X error code, so a combination that
-// another client holds answers -10 (BadAccess).
-constexpr OSStatus xErrorStatus(std::uint8_t errorCode) {
-    return -static_cast<OSStatus>(errorCode);
-}
-inline constexpr OSStatus grabHeldElsewhereErr = xErrorStatus(XCB_ACCESS);
-// The virtual key code names no key of the current keymap.
-inline constexpr OSStatus paramErr = -50;
-// The connection to the X server is gone.
-inline constexpr OSStatus connectionLostErr = -256;
 
 class HotKeys final : public platform::HotKeys {
 public:
@@ -45,15 +32,13 @@ public:
     // here (XKB events may concern other users of the connection too).
     bool handleEvent(const xcb_generic_event_t& event);
 
-    std::optional<EventHandlerRef> installEventHandler(HotKeyEventHandler handler) override;
-    void removeEventHandler(EventHandlerRef handler) override;
-    OSStatus registerEventHotKey(std::uint16_t keyCode, std::uint32_t modifiers, EventHotKeyID id,
-                                 std::optional<HotKeyRef>& hotKey) override;
-    void unregisterEventHotKey(HotKeyRef hotKey) override;
+    platform::Subscription addHandler(HotKeyHandler handler) override;
+    GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
+    void releaseHotKey(HotKeyRef hotKey) override;
 
 private:
-    // The X modifier bits that carry Super (command), Alt (option) and NumLock in the
-    // modifier mapping; Mod4 and Mod1 when no key there gives them.
+    // The X modifier bits that carry Super, Alt and NumLock in the modifier mapping; Mod4 and
+    // Mod1 when no key there gives them.
     struct ModifierMasks {
         std::uint16_t super = XCB_MOD_MASK_4;
         std::uint16_t alt = XCB_MOD_MASK_1;
@@ -68,8 +53,8 @@ private:
     };
     struct Registration {
         std::uint16_t keyCode;
-        std::uint32_t carbonModifiers;
-        EventHotKeyID id;
+        ModifierSet modifiers;
+        HotKeyID id;
         // Nothing while the keymap has no such key or another client holds the combination.
         std::optional<Grab> grab;
     };
@@ -82,8 +67,8 @@ private:
     bool readKeymap();
     ModifierMasks readModifierMasks(xkb_keymap* keymap) const;
     void renewGrabs();
-    std::optional<Grab> grabFor(std::uint16_t keyCode, std::uint32_t carbonModifiers) const;
-    OSStatus grab(const Grab& grab);
+    std::optional<Grab> grabFor(std::uint16_t keyCode, ModifierSet modifiers) const;
+    GrabResult grab(const Grab& grab);
     void ungrab(const Grab& grab);
     void keyPressed(xcb_keycode_t key, std::uint16_t state);
     void keyReleased(xcb_keycode_t key);

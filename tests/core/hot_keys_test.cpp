@@ -7,7 +7,9 @@ namespace orvane {
 namespace {
 
 using Texts = std::vector<std::string>;
-constexpr std::uint32_t cmd = carbon::cmdKey;
+constexpr ModifierSet cmd = Modifier::super;
+// The X error that refuses a combination another client holds.
+constexpr std::uint8_t badAccess = 10;
 
 AppShortcutSendable row(std::int64_t id, OrvaneShortcut action, std::uint32_t sig,
                         std::uint16_t keyCode, bool command, bool shift = false) {
@@ -20,6 +22,13 @@ AppShortcutSendable row(std::int64_t id, OrvaneShortcut action, std::uint32_t si
             .keyCode = keyCode};
 }
 
+// Three actions on command with the key codes 0, 1 and 2.
+std::vector<AppShortcutSendable> threeRowsOnKeys0To2() {
+    return {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
+            row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
+            row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+}
+
 class HotKeysTest : public testing::StateTest {
 protected:
     static constexpr Pid app = 100;
@@ -30,7 +39,7 @@ protected:
         desktop.setFrontmost(app);
         front = desktop.addWindow(app, {{100, 100}, {800, 600}});
     }
-    void pressAndRelease(std::uint16_t keyCode, std::uint32_t modifiers) {
+    void pressAndRelease(std::uint16_t keyCode, ModifierSet modifiers) {
         ASSERT_TRUE(hotKeys.press(keyCode, modifiers));
         ASSERT_TRUE(hotKeys.release(keyCode, modifiers));
         queue.runUntilIdle();
@@ -60,7 +69,7 @@ TEST_F(HotKeysTest, StoredRowsWithAModifierAndAKeyAreRegisteredAtStart) {
 
     EXPECT_EQ(state->appShortcuts.get().size(), 4u);
     EXPECT_TRUE(hotKeys.isRegistered(0, cmd));
-    EXPECT_TRUE(hotKeys.isRegistered(5, carbon::shiftKey));
+    EXPECT_TRUE(hotKeys.isRegistered(5, Modifier::shift));
     EXPECT_EQ(hotKeys.registrationCount(), 2u);
     EXPECT_EQ(state->shortcutRefs.get().size(), 2u);
     EXPECT_TRUE(state->shortcutRefs.get().contains({1}));
@@ -94,9 +103,7 @@ TEST_F(HotKeysTest, TheActionRunsOnceAfterTheRelease) {
 }
 
 TEST_F(HotKeysTest, OneReleaseRunsTheActionOnceWhateverTheNumberOfHandlers) {
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
-                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
     EXPECT_EQ(hotKeys.handlerCount(), 3u);
@@ -116,10 +123,10 @@ TEST_F(HotKeysTest, RecordingAgainReleasesTheOldCombinationFirst) {
     EXPECT_EQ(logs.texts("ViewModel"), Texts{"Unregister Hotkey"});
     EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: 0"});
     EXPECT_FALSE(hotKeys.isRegistered(0, cmd));
-    EXPECT_TRUE(hotKeys.isRegistered(3, cmd | carbon::shiftKey));
+    EXPECT_TRUE(hotKeys.isRegistered(3, cmd | Modifier::shift));
     EXPECT_EQ(hotKeys.handlerCount(), 1u);
     EXPECT_FALSE(hotKeys.press(0, cmd));
-    pressAndRelease(3, cmd | carbon::shiftKey);
+    pressAndRelease(3, cmd | Modifier::shift);
     EXPECT_EQ(displayOf(front), 2u);
 
     // The same combination again is released and registered anew.
@@ -149,11 +156,9 @@ TEST_F(HotKeysTest, ClearingSilencesTheRowAndAgainOnlyLogs) {
 }
 
 TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
-    hotKeys.holdElsewhere(0, cmd, -9878);
-    hotKeys.holdElsewhere(1, cmd, -10);
-    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true),
-                  row(2, OrvaneShortcut::moveWindowToPreviousDisplay, 0x515A0002, 1, true),
-                  row(3, OrvaneShortcut::moveAppWindowsToNextDisplay, 0x515A0003, 2, true)};
+    hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::alreadyHeld});
+    hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::heldElsewhere, badAccess});
+    storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
     EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
@@ -163,6 +168,20 @@ TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
     EXPECT_FALSE(state->shortcutRefs.get().at({1}).hotKeyRef);
     pressAndRelease(2, cmd);
     EXPECT_EQ(displayOf(front), 2u);
+}
+
+// Every refusal shows a number of its own, never the 0 of a granted grab.
+TEST_F(HotKeysTest, EachRefusalLogsItsOwnStatus) {
+    hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::noSuchKey});
+    hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::noConnection});
+    hotKeys.refuseGrab(2, cmd, {GrabResult::Outcome::heldElsewhere, 2}); // BadValue
+    storedRows = threeRowsOnKeys0To2();
+    makeState();
+    settle();
+    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
+                               "Hotkey Register Status: -50", "Hotkey Register Status: -256",
+                               "Hotkey Register Status: -2"}));
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
 }
 
 TEST_F(HotKeysTest, UnknownSignaturesAndTheNoneActionDoNothing) {
@@ -180,8 +199,8 @@ TEST_F(HotKeysTest, AnEventWithoutAnIdentifierIsLoggedAndRefused) {
     storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A0001, 0, true)};
     makeState();
     settle();
-    EXPECT_EQ(state->hotKeyEventHandler({kEventHotKeyReleased, std::nullopt}),
-              eventParameterNotFoundErr);
+    EXPECT_EQ(state->hotKeyEventHandler({HotKeyEventKind::released, std::nullopt}),
+              HotKeyEventResult::notHandled);
     queue.runUntilIdle();
     EXPECT_EQ(desktop.systemLogLines(), Texts{"Hot key with ID 0 and signature 0 was triggered!"});
     EXPECT_EQ(desktop.totalFrameWrites(), 0);

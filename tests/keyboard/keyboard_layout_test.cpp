@@ -125,31 +125,30 @@ TEST_F(KeyboardLayoutTest, SpecialCodesEnterWithTheirFixedTextWhateverTheLayoutS
     EXPECT_FALSE(map.contains(Key::m));
 
     // Translation is still tried beyond 127; a code the layout refuses yields nothing.
-    EXPECT_EQ(layout->currentCharacter(200, 0), "m");
-    EXPECT_EQ(layout->currentCharacter(300, 0), std::nullopt);
-    EXPECT_EQ(layout->currentCharacter(1000, 0), std::nullopt);
-    EXPECT_EQ(layout->currentCharacter(53, carbon::shiftKey), "\u238B");
+    EXPECT_EQ(layout->currentCharacter(200, {}), "m");
+    EXPECT_EQ(layout->currentCharacter(300, {}), std::nullopt);
+    EXPECT_EQ(layout->currentCharacter(1000, {}), std::nullopt);
+    EXPECT_EQ(layout->currentCharacter(53, Modifier::shift), "\u238B");
 }
 
 TEST_F(KeyboardLayoutTest, OnlyShiftAndOptionReachTheTranslation) {
     sources.addSource(source("us"), latin());
     start();
     struct Case {
-        CarbonModifierMask mask;
-        platform::ModifierKeyState state;
+        ModifierSet mask;
+        ModifierSet state;
     };
     const Case cases[] = {
-        {0, 0},
-        {carbon::shiftKey, 2},
-        {carbon::shiftKey | carbon::optionKey, 10},
-        {carbon::optionKey, 8},
-        {carbon::cmdKey, 0},
-        {carbon::controlKey | carbon::cmdKey | carbon::shiftKey, 2},
-        {0x400, 0}, // caps lock
+        {{}, {}},
+        {Modifier::shift, Modifier::shift},
+        {Modifier::shift | Modifier::alt, Modifier::shift | Modifier::alt},
+        {Modifier::alt, Modifier::alt},
+        {Modifier::super, {}},
+        {Modifier::control | Modifier::super | Modifier::shift, Modifier::shift},
     };
-    for (const auto& c : cases) {
-        layout->currentCharacter(0, c.mask);
-        EXPECT_EQ(sources.translatedStates().back(), c.state) << std::hex << c.mask;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        layout->currentCharacter(0, cases[i].mask);
+        EXPECT_EQ(sources.translatedStates().back(), cases[i].state) << "case " << i;
     }
 }
 
@@ -232,8 +231,8 @@ TEST_F(KeyboardLayoutTest, ANewSourceWithoutLayoutDataPostsOnlyTheSelection) {
     sources.setCurrent(pinyin);
     sources.fireSelectedChanged();
     EXPECT_EQ(posted, std::vector<std::string>{"TarnwellSelectedKeyboardInputSourceChanged"});
-    EXPECT_EQ(layout->currentCharacter(0, 0), std::nullopt);
-    EXPECT_EQ(layout->currentCharacter(122, 0), std::nullopt)
+    EXPECT_EQ(layout->currentCharacter(0, {}), std::nullopt);
+    EXPECT_EQ(layout->currentCharacter(122, {}), std::nullopt)
         << "without layout data even the special keys answer nothing";
 }
 
@@ -284,7 +283,7 @@ TEST_F(KeyboardLayoutTest, WithoutAnySourceItStartsAndAnswersNothing) {
     start();
     EXPECT_FALSE(layout->currentKeyboardLayoutInputSource());
     EXPECT_TRUE(layout->inputSources().empty());
-    EXPECT_EQ(layout->currentCharacter(0, 0), std::nullopt);
+    EXPECT_EQ(layout->currentCharacter(0, {}), std::nullopt);
     sources.fireSelectedChanged();
     sources.fireEnabledChanged();
     EXPECT_FALSE(layout->currentKeyboardLayoutInputSource());

@@ -23,8 +23,7 @@ protected:
                        {4, "1"},       {5, "-"},      {6, "\u00C4"},  {7, "ab"},
                        {8, ""},        {9, "\u01C5"}, {11, "\u03C3"}, {12, "\uFB01"},
                        {13, "\u0149"}, {14, "\u0434"}};
-        layout.modified = {{{0, platform::optionKeyState}, "\u00E5"},
-                           {{0, platform::shiftKeyState}, "A"}};
+        layout.modified = {{{0, Modifier::alt}, "\u00E5"}, {{0, Modifier::shift}, "A"}};
         sources.addSource(enabledSource("test"), layout);
         keyboard = std::make_unique<OKeyboard>(sources, center);
     }
@@ -66,11 +65,11 @@ TEST_F(OKeyboardTest, ALowerCaseCharacterShowsAsItsFullCapital) {
 }
 
 TEST_F(OKeyboardTest, ModifiersChangeTheTextOnlyThroughShiftAndOption) {
-    EXPECT_EQ(keyboard->character(0, cocoa::shift), "A");
-    EXPECT_EQ(keyboard->character(0, cocoa::option), "\u00C5");
-    EXPECT_EQ(keyboard->character(0, cocoa::command), keyboard->character(0, 0));
-    EXPECT_EQ(keyboard->character(0, cocoa::control | cocoa::capsLock), "A");
-    EXPECT_EQ(keyboard->character(122, cocoa::shift | cocoa::option), "F1");
+    EXPECT_EQ(keyboard->character(0, modifierFlag::shift), "A");
+    EXPECT_EQ(keyboard->character(0, modifierFlag::option), "\u00C5");
+    EXPECT_EQ(keyboard->character(0, modifierFlag::command), keyboard->character(0, 0));
+    EXPECT_EQ(keyboard->character(0, modifierFlag::control | modifierFlag::capsLock), "A");
+    EXPECT_EQ(keyboard->character(122, modifierFlag::shift | modifierFlag::option), "F1");
 }
 
 TEST(OKeyboardShared, IsOneInstanceOverTheInstalledInputSources) {

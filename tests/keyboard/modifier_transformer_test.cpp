@@ -7,20 +7,21 @@ namespace {
 
 TEST(ModifierTransformer, ConvertsEachModifierBitOnItsOwn) {
     struct Case {
-        CocoaModifierFlags flags;
-        CarbonModifierMask mask;
+        ModifierFlags flags;
+        ModifierSet mask;
     };
+    const ModifierFlags all =
+        modifierFlag::command | modifierFlag::option | modifierFlag::control | modifierFlag::shift;
     const Case cases[] = {
-        {0, 0},
-        {cocoa::command, 0x100},
-        {cocoa::command | cocoa::shift, 0x300},
-        {cocoa::option, 0x800},
-        {cocoa::control, 0x1000},
-        {cocoa::command | cocoa::option | cocoa::control | cocoa::shift, 0x1B00},
-        {cocoa::capsLock, 0},
-        {cocoa::capsLock | cocoa::command, 0x100},
-        {~CocoaModifierFlags{0} & ~(cocoa::command | cocoa::option | cocoa::control | cocoa::shift),
-         0},
+        {0, {}},
+        {modifierFlag::command, Modifier::super},
+        {modifierFlag::command | modifierFlag::shift, Modifier::super | Modifier::shift},
+        {modifierFlag::option, Modifier::alt},
+        {modifierFlag::control, Modifier::control},
+        {all, Modifier::super | Modifier::alt | Modifier::control | Modifier::shift},
+        {modifierFlag::capsLock, {}},
+        {modifierFlag::capsLock | modifierFlag::command, Modifier::super},
+        {~ModifierFlags{0} & ~all, {}},
     };
     const ModifierTransformer transformer;
     for (const auto& c : cases)

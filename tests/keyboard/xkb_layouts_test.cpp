@@ -24,7 +24,7 @@ struct RecordingObserver final : platform::InputSourceObserver {
 struct Shown {
     std::string layout;
     std::uint16_t keyCode;
-    CocoaModifierFlags flags;
+    ModifierFlags flags;
     std::optional<std::string> expected;
 };
 
@@ -44,28 +44,30 @@ TEST_P(XkbLayoutCharacter, ShowsTheKeyCapText) {
 
 INSTANTIATE_TEST_SUITE_P(Letters, XkbLayoutCharacter,
                          ::testing::Values(Shown{"us", 0, 0, "A"},
-                                           Shown{"us", 0, cocoa::shift, "A"},
-                                           Shown{"us", 0, cocoa::command, "A"},
+                                           Shown{"us", 0, modifierFlag::shift, "A"},
+                                           Shown{"us", 0, modifierFlag::command, "A"},
                                            Shown{"us", 6, 0, "Z"},
                                            Shown{"fr", 0, 0, "Q"}, // AZERTY: the A position types q
                                            Shown{"fr", 12, 0, "A"}, Shown{"de", 6, 0, "Y"},
-                                           Shown{"ru", 0, 0, "\u0424"},             // ф
-                                           Shown{"ru", 12, cocoa::shift, "\u0419"}, // Й
-                                           Shown{"us", 0, cocoa::capsLock, "A"}));
+                                           Shown{"ru", 0, 0, "\u0424"},                    // ф
+                                           Shown{"ru", 12, modifierFlag::shift, "\u0419"}, // Й
+                                           Shown{"us", 0, modifierFlag::capsLock, "A"}));
 
 INSTANTIATE_TEST_SUITE_P(
     ThirdLevel, XkbLayoutCharacter,
-    ::testing::Values(Shown{"de", 12, cocoa::option, "@"}, Shown{"de", 14, cocoa::option, "\u20AC"},
-                      Shown{"fr", 14, cocoa::option, "\u20AC"},
-                      Shown{"pl", 0, cocoa::option, "\u0104"}, // ą becomes Ą
-                      Shown{"pl", 0, cocoa::option | cocoa::shift, "\u0104"},
-                      Shown{"us", 0, cocoa::option, "A"})); // no third level: the plain letter
+    ::testing::Values(Shown{"de", 12, modifierFlag::option, "@"},
+                      Shown{"de", 14, modifierFlag::option, "\u20AC"},
+                      Shown{"fr", 14, modifierFlag::option, "\u20AC"},
+                      Shown{"pl", 0, modifierFlag::option, "\u0104"}, // ą becomes Ą
+                      Shown{"pl", 0, modifierFlag::option | modifierFlag::shift, "\u0104"},
+                      Shown{"us", 0, modifierFlag::option,
+                            "A"})); // no third level: the plain letter
 
 INSTANTIATE_TEST_SUITE_P(DigitsAndPunctuation, XkbLayoutCharacter,
                          ::testing::Values(Shown{"us", 18, 0, "1"}, Shown{"us", 29, 0, "0"},
                                            Shown{"us", 27, 0, "-"}, Shown{"us", 44, 0, "/"},
                                            Shown{"us", 47, 0, "."}, Shown{"us", 41, 0, ";"},
-                                           Shown{"us", 18, cocoa::shift, "!"},
+                                           Shown{"us", 18, modifierFlag::shift, "!"},
                                            Shown{"fr", 18, 0, "&"}, Shown{"ru", 18, 0, "1"},
                                            Shown{"us", 83, 0, "1"},    // keypad, NumLock on
                                            Shown{"de", 27, 0, "SS"})); // ß
@@ -73,15 +75,15 @@ INSTANTIATE_TEST_SUITE_P(DigitsAndPunctuation, XkbLayoutCharacter,
 INSTANTIATE_TEST_SUITE_P(DeadKeysShowTheirAccent, XkbLayoutCharacter,
                          ::testing::Values(Shown{"de", 50, 0, "^"},      // the key left of 1
                                            Shown{"de", 24, 0, "\u00B4"}, // acute
-                                           Shown{"de", 24, cocoa::shift, "`"},
+                                           Shown{"de", 24, modifierFlag::shift, "`"},
                                            Shown{"fr", 33, 0, "^"}));
 
 INSTANTIATE_TEST_SUITE_P(SpecialKeysWhateverTheLayout, XkbLayoutCharacter,
                          ::testing::Values(Shown{"us", 36, 0, "\r"},
-                                           Shown{"ru", 36, cocoa::shift, "\r"},
-                                           Shown{"de", 53, cocoa::option, "\u238B"},
+                                           Shown{"ru", 36, modifierFlag::shift, "\r"},
+                                           Shown{"de", 53, modifierFlag::option, "\u238B"},
                                            Shown{"fr", 53, 0, "\u238B"}, Shown{"ru", 122, 0, "F1"},
-                                           Shown{"de", 122, cocoa::shift, "F1"},
+                                           Shown{"de", 122, modifierFlag::shift, "F1"},
                                            Shown{"us", 123, 0, "\u2190"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,20 +132,20 @@ TEST(XkbLayouts, EveryLayoutOfTheKeymapIsAnEnabledSource) {
     EXPECT_FALSE((*enabled)[2].isSelected);
 
     RecordingObserver observer;
-    sources.addObserver(observer);
+    auto observing = sources.addObserver(observer);
     sources.selectLayout(2);
     EXPECT_EQ(observer.heard, std::vector<std::string>{"selected"});
     EXPECT_EQ(sources.currentKeyboardLayoutInputSource()->id, "ru");
     EXPECT_EQ(sources.currentASCIICapableKeyboardInputSource()->id, "us");
     sources.selectLayout(4); // past the last layout: wraps like an XKB group
     EXPECT_EQ(sources.currentKeyboardLayoutInputSource()->id, "de(nodeadkeys)");
-    sources.removeObserver(observer);
+    observing.reset();
 }
 
 TEST(XkbLayouts, ANewKeymapIsAnnouncedOnlyWhenItDiffers) {
     XkbInputSources sources(evdevNames("us,de"));
     RecordingObserver observer;
-    sources.addObserver(observer);
+    auto observing = sources.addObserver(observer);
 
     sources.setKeymap(makeXkbKeymap(sources.context(), evdevNames("us,de")), evdevNames("us,de"));
     EXPECT_TRUE(observer.heard.empty());
@@ -154,7 +156,7 @@ TEST(XkbLayouts, ANewKeymapIsAnnouncedOnlyWhenItDiffers) {
     observer.heard.clear();
     sources.setKeymap(makeXkbKeymap(sources.context(), evdevNames("ru")), evdevNames("ru"));
     EXPECT_EQ(observer.heard, (std::vector<std::string>{"selected", "enabled"}));
-    sources.removeObserver(observer);
+    observing.reset();
 }
 
 TEST(XkbLayouts, LayoutDataIsLookedUpInTheKeymapOfTheMoment) {
@@ -166,7 +168,7 @@ TEST(XkbLayouts, LayoutDataIsLookedUpInTheKeymapOfTheMoment) {
     sources.setKeymap(makeXkbKeymap(sources.context(), evdevNames("fr")), evdevNames("fr"));
     EXPECT_EQ(sources.unicodeKeyLayoutData(de.reference), nullptr);
     // Data handed out earlier keeps its own keymap alive and still answers.
-    EXPECT_EQ(heldData->translate(6, 0), "y");
+    EXPECT_EQ(heldData->translate(6, {}), "y");
 }
 
 TEST(XkbLayouts, LayoutChangesReachTheKeyboardLayout) {

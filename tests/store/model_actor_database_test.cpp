@@ -140,12 +140,12 @@ TEST_F(ModelActorDatabaseTest, PresentRowsStayAsTheyAreAndOnlyMissingActionsAreA
     const auto& kept = copyFor(copies, OrvaneShortcut::moveWindowToNextDisplay);
     EXPECT_EQ(kept.persistentIdentifier, PersistentIdentifier{first});
     EXPECT_EQ(kept.hotkeySignature, "QZaa");
-    EXPECT_EQ(kept.modifierFlags(), cocoa::command);
+    EXPECT_EQ(kept.modifierFlags(), modifierFlag::command);
     EXPECT_EQ(kept.keyCode, 40);
     const auto& alsoKept = copyFor(copies, OrvaneShortcut::moveWindowToPreviousDisplay);
     EXPECT_EQ(alsoKept.persistentIdentifier, PersistentIdentifier{second});
     EXPECT_EQ(alsoKept.hotkeySignature, "QZbb");
-    EXPECT_EQ(alsoKept.modifierFlags(), cocoa::option | cocoa::control);
+    EXPECT_EQ(alsoKept.modifierFlags(), modifierFlag::option | modifierFlag::control);
     EXPECT_EQ(alsoKept.keyCode, 12);
     for (const auto action : allOrvaneShortcuts)
         EXPECT_EQ(std::ranges::count(copies, action, &AppShortcutSendable::shortcutName), 1);
@@ -346,7 +346,7 @@ TEST_F(ModelActorDatabaseTest, AnEditThroughTheMainContextReachesTheNextLoad) {
     const auto& copy = copyFor(copies, row.shortcutName);
     EXPECT_EQ(copy.persistentIdentifier, row.persistentIdentifier);
     EXPECT_EQ(copy.hotkeySignature, row.hotkeySignature);
-    EXPECT_EQ(copy.modifierFlags(), cocoa::control);
+    EXPECT_EQ(copy.modifierFlags(), modifierFlag::control);
     EXPECT_EQ(copy.keyCode, 8);
 }
 

@@ -168,7 +168,7 @@ TEST_F(ModelContainerTest, SavedKeysReachOtherContextsAndLeaveTheRestOfTheRow) {
     EXPECT_EQ(stored.shortcutName, OrvaneShortcut::moveWindowToPreviousDisplay);
     EXPECT_EQ(stored.hotkeySignature, "QZab");
     EXPECT_EQ(stored.sigIG, 0x515A6162u);
-    EXPECT_EQ(stored.modifierFlags(), cocoa::command | cocoa::shift);
+    EXPECT_EQ(stored.modifierFlags(), modifierFlag::command | modifierFlag::shift);
     EXPECT_EQ(stored.keyCode, 40);
     // A copy made before the edit still shows the row as it was.
     EXPECT_EQ(before.modifierFlags(), 0u);

@@ -20,7 +20,7 @@ TEST(OrvaneShortcut, ExactlyTheRawValuesZeroToSixNameAnAction) {
 TEST(AppShortcutSendable, ModifierFlagsAreTheUnionOfTheSetModifiers) {
     struct Case {
         bool command, option, control, shift;
-        CocoaModifierFlags flags;
+        ModifierFlags flags;
     };
     const Case cases[] = {
         {false, false, false, false, 0},
@@ -96,7 +96,7 @@ TEST(AppShortcut, ItsCopyCarriesEveryFieldAndTheIdentifier) {
     EXPECT_TRUE(copy.useControl);
     EXPECT_FALSE(copy.useShift);
     EXPECT_EQ(copy.keyCode, 12);
-    EXPECT_EQ(copy.modifierFlags(), cocoa::command | cocoa::control);
+    EXPECT_EQ(copy.modifierFlags(), modifierFlag::command | modifierFlag::control);
 }
 
 } // namespace

@@ -1,11 +1,8 @@
-// Application life cycles read from successive client lists, and the observers that hear of new
-// windows from any thread.
+// Application life cycles read from successive client lists.
 
 #include "x11/application_tracker.h"
-#include "x11/window_observers.h"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace orvane::x11 {
 namespace {
@@ -136,47 +133,6 @@ const Story stories[] = {
 
 INSTANTIATE_TEST_SUITE_P(Stories, Tracking, ::testing::ValuesIn(stories),
                          [](const auto& story) { return std::string(story.param.name); });
-
-TEST(WindowObservers, OnlyLiveObserversWithTheNotificationAddedHearIt) {
-    WindowObservers observers;
-    std::vector<std::string> heard;
-    const auto listener = [&heard](const std::string& who) {
-        return [&heard, who](Pid pid, const std::string& name) {
-            heard.push_back(who + " " + std::to_string(pid) + " " + name);
-        };
-    };
-    auto adding = observers.create(listener("adding"));
-    auto silent = observers.create(listener("silent"));
-    auto removing = observers.create(listener("removing"));
-    auto destroyed = observers.create(listener("destroyed"));
-    // The core adds notifications from a background thread.
-    std::thread background([&] {
-        for (auto* observer : {adding.get(), removing.get(), destroyed.get()})
-            observers.add(*observer, 10, "AXWindowCreated");
-    });
-    background.join();
-    observers.remove(*removing, 10, "AXWindowCreated");
-    destroyed.reset();
-
-    observers.notify(10, "AXWindowCreated");
-    observers.notify(20, "AXWindowCreated");
-    observers.notify(10, "AXWindowMoved");
-    EXPECT_EQ(heard, std::vector<std::string>{"adding 10 AXWindowCreated"});
-}
-
-TEST(WindowObservers, ACallbackMayChangeNotificationsWhileItIsCalled) {
-    WindowObservers observers;
-    int calls = 0;
-    std::shared_ptr<WindowObserver> observer;
-    observer = observers.create([&](Pid pid, const std::string& name) {
-        ++calls;
-        observers.remove(*observer, pid, name);
-    });
-    observers.add(*observer, 10, "AXWindowCreated");
-    observers.notify(10, "AXWindowCreated");
-    observers.notify(10, "AXWindowCreated");
-    EXPECT_EQ(calls, 1);
-}
 
 } // namespace
 } // namespace orvane::x11

@@ -14,8 +14,8 @@
 namespace orvane::testing {
 namespace {
 
-constexpr EventHotKeyID firstID{0x515A6162, rightArrow};
-constexpr EventHotKeyID secondID{0x515A6364, leftArrow};
+constexpr HotKeyID firstID{0x515A6162, rightArrow};
+constexpr HotKeyID secondID{0x515A6364, leftArrow};
 
 class X11HotKeys : public X11DesktopTest {
 protected:
@@ -25,46 +25,49 @@ protected:
             return;
         hotKeys = x11::HotKeys::create(desktop().xcbConnection(), desktop().rootWindow());
         ASSERT_TRUE(hotKeys);
-        desktop().addEventHandler([this](const xcb_generic_event_t& event) {
+        sharedEvents = desktop().addEventHandler([this](const xcb_generic_event_t& event) {
             if (hotKeys)
                 hotKeys->handleEvent(event);
         });
-        hotKeys->installEventHandler([this](const HotKeyEvent& event) {
+        recording = hotKeys->addHandler([this](const HotKeyEvent& event) {
             events.push_back(event);
-            return noErr;
+            return HotKeyEventResult::handled;
         });
         other = std::make_unique<OtherClient>();
     }
     void TearDown() override {
         other.reset();
+        recording.reset();
         hotKeys.reset();
+        sharedEvents.reset();
         X11DesktopTest::TearDown();
     }
 
-    HotKeyRef registerCombination(std::uint16_t keyCode, std::uint32_t modifiers,
-                                  EventHotKeyID id) {
-        std::optional<HotKeyRef> ref;
-        EXPECT_EQ(hotKeys->registerEventHotKey(keyCode, modifiers, id, ref), noErr);
-        EXPECT_TRUE(ref);
-        return ref.value_or(0);
+    HotKeyRef registerCombination(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) {
+        const GrabResult result = hotKeys->grabHotKey(keyCode, modifiers, id);
+        EXPECT_TRUE(result.granted());
+        EXPECT_TRUE(result.hotKey);
+        return result.hotKey.value_or(0);
     }
-    std::vector<std::uint32_t> kinds() const {
-        std::vector<std::uint32_t> result;
+    std::vector<HotKeyEventKind> kinds() const {
+        std::vector<HotKeyEventKind> result;
         for (const HotKeyEvent& event : events)
             result.push_back(event.kind);
         return result;
     }
     // Every event that the other client's typing caused has arrived and been handled once both
     // connections had an answer.
-    void expectOnePressAndRelease(EventHotKeyID id) {
+    void expectOnePressAndRelease(HotKeyID id) {
         sync(other->connection());
         ASSERT_GE(events.size(), 2u);
-        EXPECT_EQ(kinds(), (std::vector<std::uint32_t>{kEventHotKeyPressed, kEventHotKeyReleased}));
+        EXPECT_EQ(kinds(), (std::vector{HotKeyEventKind::pressed, HotKeyEventKind::released}));
         for (const HotKeyEvent& event : events)
             EXPECT_EQ(event.hotKeyID, id);
     }
 
     std::unique_ptr<x11::HotKeys> hotKeys;
+    platform::Subscription sharedEvents;
+    platform::Subscription recording;
     std::unique_ptr<OtherClient> other;
     std::vector<HotKeyEvent> events;
 };
@@ -113,10 +116,9 @@ TEST_F(X11HotKeys, ACombinationHeldByAnotherClientFailsWholeAndTheOthersStillWor
     // The other client holds only the variant with both locks on: the variants granted before
     // the refusal must be given back.
     ASSERT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK | xNumLock));
-    std::optional<HotKeyRef> ref;
-    EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, firstID, ref),
-              x11::grabHeldElsewhereErr);
-    EXPECT_FALSE(ref);
+    const GrabResult refused = hotKeys->grabHotKey(rightArrow, commandOption, firstID);
+    EXPECT_EQ(refused, (GrabResult{GrabResult::Outcome::heldElsewhere, XCB_ACCESS}));
+    EXPECT_FALSE(refused.hotKey);
     sync();
     EXPECT_TRUE(other->grab(rightArrow, xCommandOption));
     EXPECT_TRUE(other->grab(rightArrow, xCommandOption | XCB_MOD_MASK_LOCK));
@@ -128,27 +130,26 @@ TEST_F(X11HotKeys, ACombinationHeldByAnotherClientFailsWholeAndTheOthersStillWor
 
 TEST_F(X11HotKeys, RegisteringACombinationTwiceAnswersThatItExists) {
     registerCombination(rightArrow, commandOption, firstID);
-    std::optional<HotKeyRef> ref;
-    EXPECT_EQ(hotKeys->registerEventHotKey(rightArrow, commandOption, secondID, ref),
-              eventHotKeyExistsErr);
-    EXPECT_FALSE(ref);
+    const GrabResult again = hotKeys->grabHotKey(rightArrow, commandOption, secondID);
+    EXPECT_EQ(again.outcome, GrabResult::Outcome::alreadyHeld);
+    EXPECT_FALSE(again.hotKey);
     // The first registration keeps its grab and its identifier.
     other->typeCommandOption(rightArrow);
     expectOnePressAndRelease(firstID);
 }
 
 TEST_F(X11HotKeys, AKeyCodeWithoutAKeyIsRefused) {
-    std::optional<HotKeyRef> ref;
-    EXPECT_EQ(hotKeys->registerEventHotKey(52, commandOption, firstID, ref), x11::paramErr);
-    EXPECT_EQ(hotKeys->registerEventHotKey(unassignedKeyCode, commandOption, firstID, ref),
-              x11::paramErr);
-    EXPECT_FALSE(ref);
+    const GrabResult noKey = hotKeys->grabHotKey(52, commandOption, firstID);
+    EXPECT_EQ(noKey.outcome, GrabResult::Outcome::noSuchKey);
+    EXPECT_EQ(hotKeys->grabHotKey(unassignedKeyCode, commandOption, firstID).outcome,
+              GrabResult::Outcome::noSuchKey);
+    EXPECT_FALSE(noKey.hotKey);
 }
 
 TEST_F(X11HotKeys, UnregisteringGivesTheCombinationBackAndSilencesIt) {
     const HotKeyRef ref = registerCombination(rightArrow, commandOption, firstID);
     EXPECT_FALSE(other->grab(rightArrow, xCommandOption));
-    hotKeys->unregisterEventHotKey(ref);
+    hotKeys->releaseHotKey(ref);
     sync();
     EXPECT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
     other->typeCommandOption(rightArrow);
@@ -180,7 +181,7 @@ TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
     registerCombination(rightArrow, commandOption, firstID);
     const xcb_keycode_t right = other->key(rightArrow);
     int presses = 0;
-    desktop().addEventHandler([&](const xcb_generic_event_t& event) {
+    const auto counting = desktop().addEventHandler([&](const xcb_generic_event_t& event) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
         if ((event.response_type & 0x7F) == XCB_KEY_PRESS && key.detail == right)
             ++presses;
@@ -198,13 +199,13 @@ TEST_F(X11HotKeys, AHeldKeyRepeatsWithoutReleasesAndFiresOnce) {
 
 TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     std::vector<std::string> asked;
-    const auto declining = hotKeys->installEventHandler([&](const HotKeyEvent&) {
+    auto declining = hotKeys->addHandler([&](const HotKeyEvent&) {
         asked.push_back("declining");
-        return eventNotHandledErr;
+        return HotKeyEventResult::notHandled;
     });
-    hotKeys->installEventHandler([&](const HotKeyEvent&) {
+    const auto newest = hotKeys->addHandler([&](const HotKeyEvent&) {
         asked.push_back("newest");
-        return eventNotHandledErr;
+        return HotKeyEventResult::notHandled;
     });
     ASSERT_TRUE(declining);
     registerCombination(rightArrow, commandOption, firstID);
@@ -213,7 +214,7 @@ TEST_F(X11HotKeys, HandlersAreAskedNewestFirstUntilOneHandlesTheEvent) {
     EXPECT_EQ(asked, (std::vector<std::string>{"newest", "declining", "newest", "declining"}));
 
     // Without the declining ones, the first handler answers at once.
-    hotKeys->removeEventHandler(*declining);
+    declining.reset();
     asked.clear();
     events.clear();
     other->typeCommandOption(rightArrow);

@@ -3,7 +3,7 @@
 // Another X client for the desktop tests: it types through XTEST, as a person or xdotool would,
 // and grabs keys for itself.
 
-#include "keyboard/modifier_transformer.h"
+#include "platform/modifiers.h"
 #include "xtest_keyboard.h"
 
 #include <cstdlib>
@@ -12,7 +12,7 @@
 
 namespace orvane::testing {
 
-inline constexpr std::uint32_t commandOption = carbon::cmdKey | carbon::optionKey;
+inline constexpr ModifierSet commandOption = Modifier::super | Modifier::alt;
 // What command and option are on the test desktop's keymap: Super on Mod4, Alt on Mod1.
 inline constexpr std::uint16_t xCommandOption = XCB_MOD_MASK_4 | XCB_MOD_MASK_1;
 inline constexpr std::uint16_t xNumLock = XCB_MOD_MASK_2;

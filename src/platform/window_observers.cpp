@@ -1,6 +1,8 @@
-#include "x11/window_observers.h"
+#include "platform/window_observers.h"
 
-namespace orvane::x11 {
+#include <algorithm>
+
+namespace orvane::platform {
 
 std::shared_ptr<WindowObserver> WindowObservers::create(WindowNotificationCallback callback) {
     auto observer = std::make_shared<Observer>();
@@ -46,4 +48,21 @@ bool WindowObservers::notify(Pid application, const std::string& name) {
     return !listening.empty();
 }
 
-} // namespace orvane::x11
+std::set<std::string> WindowObservers::notifications(Pid application) const {
+    std::set<std::string> names;
+    const std::lock_guard lock(mutex_);
+    for (const auto& weak : observers_)
+        if (const auto observer = weak.lock())
+            if (const auto found = observer->notifications.find(application);
+                found != observer->notifications.end())
+                names.insert(found->second.begin(), found->second.end());
+    return names;
+}
+
+std::size_t WindowObservers::liveCount() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(
+        observers_.begin(), observers_.end(), [](const auto& weak) { return !weak.expired(); }));
+}
+
+} // namespace orvane::platform

@@ -1,8 +1,8 @@
 #pragma once
 
-// The window observers handed to the core. The core adds and removes their notifications from a
-// background thread while the desktop's event thread delivers them, so the bookkeeping is
-// guarded here and holds no X state: the X work stays on the event thread.
+// The window observers that a back end hands to the core. The core may add and remove their
+// notifications from any thread while the desktop's thread delivers them, so the bookkeeping is
+// guarded here; it holds nothing of the desktop itself.
 
 #include "platform/accessibility.h"
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::x11 {
+namespace orvane::platform {
 
 class WindowObservers {
 public:
@@ -22,9 +22,13 @@ public:
     // Any thread. The observer must be one that create() gave.
     void add(WindowObserver& observer, Pid application, const std::string& name);
     void remove(WindowObserver& observer, Pid application, const std::string& name);
-    // Event thread: calls every live observer that listens for that notification of that
-    // application. An observer destroyed meanwhile hears nothing. False when none listened.
+    // Calls every live observer that listens for that notification of that application, outside
+    // the lock. An observer destroyed meanwhile hears nothing. False when none listened.
     bool notify(Pid application, const std::string& name);
+
+    // The notifications that live observers of the application listen for.
+    std::set<std::string> notifications(Pid application) const;
+    std::size_t liveCount() const;
 
 private:
     struct Observer final : WindowObserver {
@@ -32,8 +36,8 @@ private:
         std::map<Pid, std::set<std::string>> notifications; // guarded by mutex_
     };
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::weak_ptr<Observer>> observers_;
 };
 
-} // namespace orvane::x11
+} // namespace orvane::platform
