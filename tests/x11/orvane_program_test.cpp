@@ -139,13 +139,20 @@ void PrintTo(const SessionEnd& end, std::ostream* out) {
     *out << end.name;
 }
 
+// A program built with AddressSanitizer searches its whole heap for leaks as it exits.
+#ifdef __SANITIZE_ADDRESS__
+constexpr auto exitLimit = 10s;
+#else
+constexpr auto exitLimit = 1s;
+#endif
+
 class OrvaneProgramEnds : public OrvaneProgram, public ::testing::WithParamInterface<SessionEnd> {};
 
 // Mend: a desktop session ends its programs with SIGTERM, and Orvane was killed by it (status
 // 143; SIGINT 130) in the middle of whatever it was doing.
 TEST_P(OrvaneProgramEnds, InOrderWithStatusZeroAndItsStoreIntact) {
     const pid_t orvane = startOrvane();
-    EXPECT_EQ(endClientWith(orvane, GetParam().signal, 1s), "exit status 0") << log();
+    EXPECT_EQ(endClientWith(orvane, GetParam().signal, exitLimit), "exit status 0") << log();
 
     SQLite::Database store(data / storeRelativePath, SQLite::OPEN_READONLY);
     EXPECT_EQ(store.execAndGet("PRAGMA integrity_check").getString(), "ok");

@@ -4,18 +4,25 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
-#include <xcb/xcb_icccm.h>
+#include <xcb/xcb.h>
 
 namespace orvane::testing {
 namespace {
 
+// Read by hand: libxcb-icccm's parser reads past the end of an empty WM_CLASS.
 std::pair<std::string, std::string> windowClass(xcb_connection_t* c, xcb_window_t window) {
-    xcb_icccm_get_wm_class_reply_t reply;
-    if (!xcb_icccm_get_wm_class_reply(c, xcb_icccm_get_wm_class(c, window), &reply, nullptr))
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+    if (!reply)
         return {};
-    std::pair<std::string, std::string> names{reply.instance_name, reply.class_name};
-    xcb_icccm_get_wm_class_reply_wipe(&reply);
-    return names;
+    const std::string value(static_cast<const char*>(xcb_get_property_value(reply)),
+                            std::size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    // The instance name ends at the first null, the class name at the next or at the end.
+    const std::string instance(value.c_str());
+    const std::string rest =
+        instance.size() < value.size() ? value.substr(instance.size() + 1) : std::string{};
+    return {instance, std::string(rest.c_str())};
 }
 
 std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t window) {
