@@ -59,8 +59,8 @@ void Desktop::failObserverCreation(Pid application, int status) {
     observerFailures_[application] = status;
 }
 
-std::shared_ptr<WindowObserver>
-Desktop::createObserver(Pid application, WindowNotificationCallback callback, int& status) {
+std::shared_ptr<WindowWatch> Desktop::createWatch(Pid application, WindowEventCallback callback,
+                                                  int& status) {
     if (const auto failure = observerFailures_.find(application);
         failure != observerFailures_.end()) {
         status = failure->second;
@@ -70,12 +70,11 @@ Desktop::createObserver(Pid application, WindowNotificationCallback callback, in
     return observers_.create(std::move(callback));
 }
 
-void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
+void Desktop::addNotification(WindowWatch& observer, Pid application, const std::string& name) {
     observers_.add(observer, application, name);
 }
 
-void Desktop::removeNotification(WindowObserver& observer, Pid application,
-                                 const std::string& name) {
+void Desktop::removeNotification(WindowWatch& observer, Pid application, const std::string& name) {
     observers_.remove(observer, application, name);
 }
 
@@ -213,7 +212,7 @@ void Desktop::writeFrame(WindowID id, Point origin, Size size) {
         target.frame.size = size;
 }
 
-std::optional<RunningApplication> Desktop::frontmostApplication() {
+std::optional<RunningApplication> Desktop::activeApplication() {
     return frontmost_ ? application(*frontmost_) : std::nullopt;
 }
 

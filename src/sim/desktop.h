@@ -5,7 +5,7 @@
 // did to it. Everything is plain data; nothing here talks to a real desktop.
 
 #include "platform/platform.h"
-#include "platform/window_observers.h"
+#include "platform/window_watches.h"
 
 #include <map>
 #include <memory>
@@ -17,8 +17,8 @@
 namespace orvane::sim {
 
 class Desktop final : public platform::Displays,
-                      public platform::Accessibility,
-                      public platform::Workspace,
+                      public platform::Windows,
+                      public platform::Applications,
                       public platform::SystemLog,
                       public platform::DisplayConfiguration {
 public:
@@ -90,23 +90,22 @@ public:
     bool stopMirroring(DisplayID display) override;
     std::optional<DisplayID> mirroredDisplay(DisplayID display) override;
 
-    // --- platform::Accessibility -----------------------------------------------------------
+    // --- platform::Windows -----------------------------------------------------------
     std::optional<std::vector<WindowID>> windows(Pid application) override;
     std::optional<Point> position(WindowID window) override;
     std::optional<Size> size(WindowID window) override;
     void writeFrame(WindowID window, Point origin, Size size) override;
-    std::shared_ptr<WindowObserver>
-    createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
-    void addNotification(WindowObserver& observer, Pid application,
-                         const std::string& name) override;
-    void removeNotification(WindowObserver& observer, Pid application,
+    std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
+                                             int& status) override;
+    void addNotification(WindowWatch& observer, Pid application, const std::string& name) override;
+    void removeNotification(WindowWatch& observer, Pid application,
                             const std::string& name) override;
 
-    // --- platform::Workspace ---------------------------------------------------------------
-    std::optional<RunningApplication> frontmostApplication() override;
+    // --- platform::Applications ---------------------------------------------------------------
+    std::optional<RunningApplication> activeApplication() override;
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> application(Pid pid) override;
-    std::optional<std::string> ownBundleIdentifier() override { return ownBundleIdentifier_; }
+    std::optional<std::string> ownDesktopId() override { return ownBundleIdentifier_; }
 
     // --- platform::SystemLog ---------------------------------------------------------------
     void write(std::string_view line) override { systemLog_.emplace_back(line); }
@@ -153,7 +152,7 @@ private:
     std::vector<std::string> systemLog_;
     std::optional<std::string> ownBundleIdentifier_;
     std::map<Pid, int> observerFailures_;
-    platform::WindowObservers observers_;
+    platform::WindowWatches observers_;
 };
 
 } // namespace orvane::sim

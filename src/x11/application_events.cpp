@@ -57,13 +57,12 @@ void ApplicationEvents::deliverChanges() {
     tellUnheardCreations();
 }
 
-std::shared_ptr<WindowObserver>
-ApplicationEvents::createObserver(WindowNotificationCallback callback) {
+std::shared_ptr<WindowWatch> ApplicationEvents::createWatch(WindowEventCallback callback) {
     startFollowing();
     return observers_.create(std::move(callback));
 }
 
-void ApplicationEvents::addNotification(WindowObserver& observer, Pid application,
+void ApplicationEvents::addNotification(WindowWatch& observer, Pid application,
                                         const std::string& name) {
     observers_.add(observer, application, name);
     // The event thread tells a creation that nobody heard when it next handles events.
@@ -71,7 +70,7 @@ void ApplicationEvents::addNotification(WindowObserver& observer, Pid applicatio
         s_.wake();
 }
 
-void ApplicationEvents::removeNotification(WindowObserver& observer, Pid application,
+void ApplicationEvents::removeNotification(WindowWatch& observer, Pid application,
                                            const std::string& name) {
     observers_.remove(observer, application, name);
 }
@@ -134,7 +133,7 @@ void ApplicationEvents::deliver(const ApplicationChange& change) {
         // The process is gone: the record kept since it was first seen is all there is.
         RunningApplication app = record(pid, std::nullopt);
         records_.erase(pid);
-        app.ownsMenuBar = false;
+        app.isActive = false;
         subscribers_.post(SystemNotification::applicationTerminated, {app});
         return;
     }
@@ -146,7 +145,7 @@ RunningApplication ApplicationEvents::describe(Pid pid,
                                                const std::optional<WindowClass>& windowClass,
                                                std::optional<Pid> frontmost) {
     RunningApplication app = record(pid, windowClass);
-    app.ownsMenuBar = frontmost == pid;
+    app.isActive = frontmost == pid;
     return app;
 }
 

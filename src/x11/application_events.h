@@ -12,7 +12,7 @@
 
 #include "platform/notification_subscribers.h"
 #include "platform/platform.h"
-#include "platform/window_observers.h"
+#include "platform/window_watches.h"
 #include "x11/application_tracker.h"
 #include "x11/applications.h"
 #include "x11/client_list.h"
@@ -40,10 +40,10 @@ public:
     // changes. Not entered twice: a handler's queries only note.
     void deliverChanges();
 
-    std::shared_ptr<WindowObserver> createObserver(WindowNotificationCallback callback);
+    std::shared_ptr<WindowWatch> createWatch(WindowEventCallback callback);
     // Any thread.
-    void addNotification(WindowObserver& observer, Pid application, const std::string& name);
-    void removeNotification(WindowObserver& observer, Pid application, const std::string& name);
+    void addNotification(WindowWatch& observer, Pid application, const std::string& name);
+    void removeNotification(WindowWatch& observer, Pid application, const std::string& name);
     platform::Subscription subscribe(SystemNotification name,
                                      std::function<void(const Notification&)> handler);
 
@@ -69,7 +69,7 @@ private:
     Connection& s_;
     ClientList& clients_;
     platform::NotificationSubscribers subscribers_;
-    platform::WindowObservers observers_;
+    platform::WindowWatches observers_;
     std::optional<ApplicationTracker> tracker_;
     struct KeptApplication {
         std::uint64_t started = 0; // tells the process from a later one with the same id

@@ -77,7 +77,7 @@ TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
 }
 
 TEST_F(AxObserversTest, TwoApplicationsWithoutIdentifiersCountAsOrvaneItself) {
-    desktop.addApplication({.pid = 30, .localizedName = "Anonymous"});
+    desktop.addApplication({.pid = 30, .name = "Anonymous"});
     start();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
     EXPECT_EQ(desktop.observedNotifications(30), std::set<std::string>{});

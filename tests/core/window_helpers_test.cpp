@@ -11,7 +11,7 @@ protected:
     static constexpr Pid app = 100;
 
     void addApp(Pid pid = app, std::string name = "Editor") {
-        desktop.addApplication({.pid = pid, .localizedName = std::move(name)});
+        desktop.addApplication({.pid = pid, .name = std::move(name)});
     }
 };
 

@@ -1,10 +1,10 @@
-#include "platform/window_observers.h"
+#include "platform/window_watches.h"
 
 #include <algorithm>
 
 namespace orvane::platform {
 
-std::shared_ptr<WindowObserver> WindowObservers::create(WindowNotificationCallback callback) {
+std::shared_ptr<WindowWatch> WindowWatches::create(WindowEventCallback callback) {
     auto observer = std::make_shared<Observer>();
     observer->callback = std::move(callback);
     const std::lock_guard lock(mutex_);
@@ -13,12 +13,12 @@ std::shared_ptr<WindowObserver> WindowObservers::create(WindowNotificationCallba
     return observer;
 }
 
-void WindowObservers::add(WindowObserver& observer, Pid application, const std::string& name) {
+void WindowWatches::add(WindowWatch& observer, Pid application, const std::string& name) {
     const std::lock_guard lock(mutex_);
     static_cast<Observer&>(observer).notifications[application].insert(name);
 }
 
-void WindowObservers::remove(WindowObserver& observer, Pid application, const std::string& name) {
+void WindowWatches::remove(WindowWatch& observer, Pid application, const std::string& name) {
     const std::lock_guard lock(mutex_);
     auto& notifications = static_cast<Observer&>(observer).notifications;
     const auto found = notifications.find(application);
@@ -29,7 +29,7 @@ void WindowObservers::remove(WindowObserver& observer, Pid application, const st
         notifications.erase(found);
 }
 
-bool WindowObservers::notify(Pid application, const std::string& name) {
+bool WindowWatches::notify(Pid application, const std::string& name) {
     std::vector<std::shared_ptr<Observer>> listening;
     {
         const std::lock_guard lock(mutex_);
@@ -48,7 +48,7 @@ bool WindowObservers::notify(Pid application, const std::string& name) {
     return !listening.empty();
 }
 
-std::set<std::string> WindowObservers::notifications(Pid application) const {
+std::set<std::string> WindowWatches::notifications(Pid application) const {
     std::set<std::string> names;
     const std::lock_guard lock(mutex_);
     for (const auto& weak : observers_)
@@ -59,7 +59,7 @@ std::set<std::string> WindowObservers::notifications(Pid application) const {
     return names;
 }
 
-std::size_t WindowObservers::liveCount() const {
+std::size_t WindowWatches::liveCount() const {
     const std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(std::count_if(
         observers_.begin(), observers_.end(), [](const auto& weak) { return !weak.expired(); }));

@@ -4,7 +4,7 @@
 // notifications from any thread while the desktop's thread delivers them, so the bookkeeping is
 // guarded here; it holds nothing of the desktop itself.
 
-#include "platform/accessibility.h"
+#include "platform/windows.h"
 
 #include <map>
 #include <memory>
@@ -15,13 +15,13 @@
 
 namespace orvane::platform {
 
-class WindowObservers {
+class WindowWatches {
 public:
     // An observer that hears nothing until notifications are added.
-    std::shared_ptr<WindowObserver> create(WindowNotificationCallback callback);
+    std::shared_ptr<WindowWatch> create(WindowEventCallback callback);
     // Any thread. The observer must be one that create() gave.
-    void add(WindowObserver& observer, Pid application, const std::string& name);
-    void remove(WindowObserver& observer, Pid application, const std::string& name);
+    void add(WindowWatch& observer, Pid application, const std::string& name);
+    void remove(WindowWatch& observer, Pid application, const std::string& name);
     // Calls every live observer that listens for that notification of that application, outside
     // the lock. An observer destroyed meanwhile hears nothing. False when none listened.
     bool notify(Pid application, const std::string& name);
@@ -31,8 +31,8 @@ public:
     std::size_t liveCount() const;
 
 private:
-    struct Observer final : WindowObserver {
-        WindowNotificationCallback callback;
+    struct Observer final : WindowWatch {
+        WindowEventCallback callback;
         std::map<Pid, std::set<std::string>> notifications; // guarded by mutex_
     };
 
