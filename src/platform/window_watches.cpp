@@ -5,22 +5,22 @@
 namespace orvane::platform {
 
 std::shared_ptr<WindowWatch> WindowWatches::create(WindowEventCallback callback) {
-    auto observer = std::make_shared<Observer>();
-    observer->callback = std::move(callback);
+    auto watch = std::make_shared<Watch>();
+    watch->callback = std::move(callback);
     const std::lock_guard lock(mutex_);
-    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
-    observers_.push_back(observer);
-    return observer;
+    std::erase_if(watches_, [](const auto& weak) { return weak.expired(); });
+    watches_.push_back(watch);
+    return watch;
 }
 
-void WindowWatches::add(WindowWatch& observer, Pid application, const std::string& name) {
+void WindowWatches::add(WindowWatch& watch, Pid application, const std::string& name) {
     const std::lock_guard lock(mutex_);
-    static_cast<Observer&>(observer).notifications[application].insert(name);
+    static_cast<Watch&>(watch).notifications[application].insert(name);
 }
 
-void WindowWatches::remove(WindowWatch& observer, Pid application, const std::string& name) {
+void WindowWatches::remove(WindowWatch& watch, Pid application, const std::string& name) {
     const std::lock_guard lock(mutex_);
-    auto& notifications = static_cast<Observer&>(observer).notifications;
+    auto& notifications = static_cast<Watch&>(watch).notifications;
     const auto found = notifications.find(application);
     if (found == notifications.end())
         return;
@@ -30,31 +30,31 @@ void WindowWatches::remove(WindowWatch& observer, Pid application, const std::st
 }
 
 bool WindowWatches::notify(Pid application, const std::string& name) {
-    std::vector<std::shared_ptr<Observer>> listening;
+    std::vector<std::shared_ptr<Watch>> listening;
     {
         const std::lock_guard lock(mutex_);
-        for (const auto& weak : observers_) {
-            auto observer = weak.lock();
-            if (!observer)
+        for (const auto& weak : watches_) {
+            auto watch = weak.lock();
+            if (!watch)
                 continue;
-            const auto found = observer->notifications.find(application);
-            if (found != observer->notifications.end() && found->second.contains(name))
-                listening.push_back(std::move(observer));
+            const auto found = watch->notifications.find(application);
+            if (found != watch->notifications.end() && found->second.contains(name))
+                listening.push_back(std::move(watch));
         }
     }
     // Outside the lock: a callback may add or remove notifications itself.
-    for (const auto& observer : listening)
-        observer->callback(application, name);
+    for (const auto& watch : listening)
+        watch->callback(application, name);
     return !listening.empty();
 }
 
 std::set<std::string> WindowWatches::notifications(Pid application) const {
     std::set<std::string> names;
     const std::lock_guard lock(mutex_);
-    for (const auto& weak : observers_)
-        if (const auto observer = weak.lock())
-            if (const auto found = observer->notifications.find(application);
-                found != observer->notifications.end())
+    for (const auto& weak : watches_)
+        if (const auto watch = weak.lock())
+            if (const auto found = watch->notifications.find(application);
+                found != watch->notifications.end())
                 names.insert(found->second.begin(), found->second.end());
     return names;
 }
@@ -62,7 +62,7 @@ std::set<std::string> WindowWatches::notifications(Pid application) const {
 std::size_t WindowWatches::liveCount() const {
     const std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(std::count_if(
-        observers_.begin(), observers_.end(), [](const auto& weak) { return !weak.expired(); }));
+        watches_.begin(), watches_.end(), [](const auto& weak) { return !weak.expired(); }));
 }
 
 } // namespace orvane::platform

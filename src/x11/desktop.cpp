@@ -199,12 +199,12 @@ std::shared_ptr<WindowWatch> Desktop::createWatch(Pid application, WindowEventCa
     return applications_.createWatch(std::move(callback));
 }
 
-void Desktop::addNotification(WindowWatch& observer, Pid application, const std::string& name) {
-    applications_.addNotification(observer, application, name);
+void Desktop::addNotification(WindowWatch& watch, Pid application, const std::string& name) {
+    applications_.addNotification(watch, application, name);
 }
 
-void Desktop::removeNotification(WindowWatch& observer, Pid application, const std::string& name) {
-    applications_.removeNotification(observer, application, name);
+void Desktop::removeNotification(WindowWatch& watch, Pid application, const std::string& name) {
+    applications_.removeNotification(watch, application, name);
 }
 
 // --- applications -----------------------------------------------------------------------------
@@ -230,13 +230,13 @@ std::vector<RunningApplication> Desktop::runningApplications() {
                                     [pid](const auto& entry) { return entry.first == pid; }))
             found.emplace_back(pid, windowClass);
     };
-    std::optional<Pid> frontmost;
+    std::optional<Pid> activePid;
     if (clients_.refresh()) {
         const auto active = clients_.activeWindow();
         for (const xcb_window_t id : clients_.order()) {
             const ClientWindow& window = clients_.at(id);
             if (window.pid && active == id)
-                frontmost = window.pid;
+                activePid = window.pid;
             if (window.listed && window.pid)
                 add(*window.pid, window.windowClass);
         }
@@ -246,7 +246,7 @@ std::vector<RunningApplication> Desktop::runningApplications() {
 
     std::vector<RunningApplication> apps;
     for (const auto& [pid, windowClass] : found)
-        apps.push_back(applications_.describe(pid, windowClass, frontmost));
+        apps.push_back(applications_.describe(pid, windowClass, activePid));
     return apps;
 }
 

@@ -93,12 +93,11 @@ public:
     // answer to it starts listening after that window was created.
     std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
                                              int& status) override;
-    void addNotification(WindowWatch& observer, Pid application, const std::string& name) override;
-    void removeNotification(WindowWatch& observer, Pid application,
-                            const std::string& name) override;
+    void addNotification(WindowWatch& watch, Pid application, const std::string& name) override;
+    void removeNotification(WindowWatch& watch, Pid application, const std::string& name) override;
 
     // --- platform::Applications ---------------------------------------------------------------
-    // The process of the active window (_NET_ACTIVE_WINDOW); it alone owns the menu bar.
+    // The process of the active window (_NET_ACTIVE_WINDOW); its application alone is active.
     std::optional<RunningApplication> activeApplication() override;
     // The processes with managed windows, front to back, then every other local X client
     // (this process among them).

@@ -66,7 +66,7 @@ TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
     desktop.addApplication(runningApp(22, "Networking", "org.net"));
     desktop.addApplication(runningApp(23, "Siri", "org.capital"));
     desktop.addApplication(runningApp(24, "Orvane", "org.orvane"));
-    desktop.setOwnBundleIdentifier("org.orvane");
+    desktop.setOwnDesktopId("org.orvane");
     start();
     std::vector<Pid> observed;
     for (const auto& [app, observer] : state->axObservers.get())
