@@ -1,8 +1,8 @@
 #pragma once
 
 // The platform that a benchmark's core runs on: the X11 desktop for the displays, the windows,
-// the workspace and the system log, and the in-memory services for the rest, as in the x11
-// tests. Installed while the value lives.
+// the running applications and the system log, and the in-memory services for the rest, as in the
+// x11 tests. Installed while the value lives.
 
 #include "platform/platform.h"
 #include "sim/sim_platform.h"

@@ -4,8 +4,8 @@
 // it reads the outer frames of many windows in one round trip, waits until the window manager
 // has put windows where they were sent, and activates a window as a pager would.
 
-#include "platform/accessibility.h"
 #include "platform/geometry.h"
+#include "platform/windows.h"
 #include "x11/frame_geometry.h"
 
 #include <chrono>

@@ -4,11 +4,11 @@ namespace orvane {
 
 ActiveApp ActiveApp::fromRunningApp(const RunningApplication& application) {
     return {
-        .localizedName = application.localizedName.value_or("Unknown App"),
-        .bundleIdentifier = application.bundleIdentifier.value_or(""),
-        .bundleURL = application.bundlePath.value_or(applicationDirectory),
+        .localizedName = application.name.value_or("Unknown App"),
+        .bundleIdentifier = application.desktopId.value_or(""),
+        .bundleURL = application.desktopEntryPath.value_or(applicationDirectory),
         .executableURL = application.executablePath.value_or(applicationDirectory),
-        .ownsMenuBar = application.ownsMenuBar,
+        .ownsMenuBar = application.isActive,
         .icon = application.icon.value_or(""),
         .pid = application.pid,
     };
@@ -16,16 +16,12 @@ ActiveApp ActiveApp::fromRunningApp(const RunningApplication& application) {
 
 std::optional<ActiveApp> activeAppFromNotification(const Notification& notification) {
     const auto& app = notification.application;
-    if (!app || !app->localizedName || !app->bundlePath || !app->bundleIdentifier ||
-        !app->executablePath || !app->icon)
+    if (!app || !app->name || !app->desktopEntryPath || !app->desktopId || !app->executablePath ||
+        !app->icon)
         return std::nullopt;
-    return ActiveApp{*app->localizedName,
-                     *app->bundleIdentifier,
-                     *app->bundlePath,
-                     *app->executablePath,
-                     app->ownsMenuBar,
-                     *app->icon,
-                     app->pid};
+    return ActiveApp{
+        *app->name, *app->desktopId, *app->desktopEntryPath, *app->executablePath, app->isActive,
+        *app->icon, app->pid};
 }
 
 } // namespace orvane

@@ -21,7 +21,7 @@ bool excludedFromObservation(const ActiveApp& app) {
 }
 
 ActiveApp recordForNotification(Pid pid) {
-    if (const auto running = platform::current().workspace.application(pid))
+    if (const auto running = platform::current().applications.application(pid))
         return ActiveApp::fromRunningApp(*running);
     return {.localizedName = "Unknown App from pid",
             .bundleIdentifier = "",
@@ -35,10 +35,10 @@ ActiveApp recordForNotification(Pid pid) {
 } // namespace
 
 void OrvaneState::setUpAxObservers() {
-    auto& workspace = platform::current().workspace;
-    const auto own = workspace.ownBundleIdentifier();
-    for (const auto& running : workspace.runningApplications()) {
-        if (running.bundleIdentifier == own)
+    auto& applications = platform::current().applications;
+    const auto own = applications.ownDesktopId();
+    for (const auto& running : applications.runningApplications()) {
+        if (running.desktopId == own)
             continue;
         addAxObserver(ActiveApp::fromRunningApp(running));
     }
@@ -64,9 +64,9 @@ void OrvaneState::addAxObserver(const ActiveApp& app) {
     });
 }
 
-std::shared_ptr<WindowObserver> OrvaneState::createAxObserver(const ActiveApp& app) {
+std::shared_ptr<WindowWatch> OrvaneState::createAxObserver(const ActiveApp& app) {
     int status = 0;
-    auto observer = platform::current().accessibility.createObserver(
+    auto observer = platform::current().windows.createWatch(
         app.pid,
         [weak = weak_from_this()](Pid pid, const std::string& notification) {
             if (auto state = weak.lock())
@@ -83,16 +83,16 @@ std::shared_ptr<WindowObserver> OrvaneState::createAxObserver(const ActiveApp& a
 // Runs away from the main thread; it touches only the observer, and the state object only to
 // learn that it still exists.
 void OrvaneState::addAxNotifications(const std::weak_ptr<OrvaneState>& state, const ActiveApp& app,
-                                     const std::shared_ptr<WindowObserver>& observer) {
+                                     const std::shared_ptr<WindowWatch>& observer) {
     if (state.expired())
         return;
     for (const char* name : windowNotifications)
-        platform::current().accessibility.addNotification(*observer, app.pid, name);
+        platform::current().windows.addNotification(*observer, app.pid, name);
 }
 
-void OrvaneState::stopObserving(const ActiveApp& app, WindowObserver& observer) {
+void OrvaneState::stopObserving(const ActiveApp& app, WindowWatch& observer) {
     for (const char* name : windowNotifications)
-        platform::current().accessibility.removeNotification(observer, app.pid, name);
+        platform::current().windows.removeNotification(observer, app.pid, name);
 }
 
 void OrvaneState::removeAxObserver(const ActiveApp& app) {

@@ -70,7 +70,7 @@ public:
     Observed<std::vector<DisplayID>> onlineDisplays{registrar, onlineDisplaysField};
     Observed<std::vector<DisplayID>> activeDisplays{registrar, activeDisplaysField};
     Observed<std::optional<DisplayID>> openAppInDisplay{registrar, openAppInDisplayField};
-    Observed<std::unordered_map<ActiveApp, std::shared_ptr<WindowObserver>, ActiveAppHash>>
+    Observed<std::unordered_map<ActiveApp, std::shared_ptr<WindowWatch>, ActiveAppHash>>
         axObservers{registrar, axObserversField};
     Observed<std::vector<AppShortcutSendable>> appShortcuts{registrar, appShortcutsField};
     Observed<std::map<PersistentIdentifier, HotKeyRegistration>> shortcutRefs{registrar,
@@ -116,12 +116,12 @@ private:
 
     // Window observer bookkeeping, driven by the creation and the notification loops.
     void addAxObserver(const ActiveApp& app);
-    std::shared_ptr<WindowObserver> createAxObserver(const ActiveApp& app);
+    std::shared_ptr<WindowWatch> createAxObserver(const ActiveApp& app);
     static void addAxNotifications(const std::weak_ptr<OrvaneState>& state, const ActiveApp& app,
-                                   const std::shared_ptr<WindowObserver>& observer);
+                                   const std::shared_ptr<WindowWatch>& observer);
     void removeAxObserver(const ActiveApp& app);
     void handleAxNotification(Pid pid, const std::string& notification);
-    void stopObserving(const ActiveApp& app, WindowObserver& observer);
+    void stopObserving(const ActiveApp& app, WindowWatch& observer);
 
     ShortcutLoader loadShortcuts_;
     std::vector<platform::Subscription> notificationLoops_;

@@ -14,7 +14,7 @@ void forApplication(OrvaneState& state, const Notification& notification,
 // A launched application other than Orvane itself.
 std::optional<ActiveApp> otherLaunchedApp(const Notification& notification) {
     auto app = activeAppFromNotification(notification);
-    const auto own = platform::current().workspace.ownBundleIdentifier();
+    const auto own = platform::current().applications.ownDesktopId();
     if (app && own && *own == app->bundleIdentifier)
         return std::nullopt;
     return app;

@@ -36,14 +36,14 @@ std::optional<long long> wholeDimension(double value) {
 } // namespace
 
 std::optional<std::vector<Window>> getAppWindows(Pid pid) {
-    auto windows = desktop().accessibility.windows(pid);
+    auto windows = desktop().windows.windows(pid);
     if (!windows)
         log::appLogger().info("Get Frontmost application windows array failed");
     return windows;
 }
 
 std::optional<std::vector<Window>> getFrontmostAppWindows() {
-    const auto front = desktop().workspace.frontmostApplication();
+    const auto front = desktop().applications.activeApplication();
     if (!front) {
         log::appLogger().info("Get Frontmost application failed");
         return std::nullopt;
@@ -65,10 +65,10 @@ std::optional<Window> getFrontmostWindow() {
 }
 
 std::optional<Size> sizeOf(Window window) {
-    return desktop().accessibility.size(window);
+    return desktop().windows.size(window);
 }
 std::optional<Point> originOf(Window window) {
-    return desktop().accessibility.position(window);
+    return desktop().windows.position(window);
 }
 
 std::optional<Rect> frameOf(Window window) {

@@ -41,7 +41,7 @@ void moveFrameBetweenDisplays(Window window, const Rect& frame, DisplayID source
 } // namespace
 
 void setWindowFrame(Window window, Point origin, Size size) {
-    platform::current().accessibility.writeFrame(window, origin, size);
+    platform::current().windows.writeFrame(window, origin, size);
 }
 
 std::optional<Rect> mapFrameBetweenDisplays(const Rect& frame, const Rect& source,

@@ -3,8 +3,8 @@
 // The desktop's announcements that the state object follows: application life cycle, spaces,
 // screen parameters and the occlusion of this application's own windows.
 
+#include "platform/applications.h"
 #include "platform/subscription.h"
-#include "platform/workspace.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/accessibility.h"
+#include "platform/applications.h"
 #include "platform/background_queue.h"
 #include "platform/display_configuration.h"
 #include "platform/displays.h"
@@ -10,7 +10,7 @@
 #include "platform/notifications.h"
 #include "platform/system_log.h"
 #include "platform/user_defaults.h"
-#include "platform/workspace.h"
+#include "platform/windows.h"
 
 namespace orvane::platform {
 
@@ -18,8 +18,8 @@ namespace orvane::platform {
 // application) is installed once, before the core runs, and outlives every caller.
 struct Platform {
     Displays& displays;
-    Accessibility& accessibility;
-    Workspace& workspace;
+    Windows& windows;
+    Applications& applications;
     MainQueue& mainQueue;
     SystemLog& systemLog;
     HotKeys& hotKeys;

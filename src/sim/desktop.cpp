@@ -45,13 +45,13 @@ void Desktop::terminate(Pid application) {
     std::erase_if(applications_,
                   [&](const SimApplication& a) { return a.record.pid == application; });
     std::erase_if(windows_, [&](const auto& entry) { return entry.second.owner == application; });
-    if (frontmost_ == application)
-        frontmost_.reset();
+    if (active_ == application)
+        active_.reset();
 }
 
 WindowID Desktop::openWindow(Pid application, Rect frame) {
     const WindowID id = addWindow(application, frame);
-    observers_.notify(application, "AXWindowCreated");
+    watches_.notify(application, "AXWindowCreated");
     return id;
 }
 
@@ -59,24 +59,23 @@ void Desktop::failObserverCreation(Pid application, int status) {
     observerFailures_[application] = status;
 }
 
-std::shared_ptr<WindowObserver>
-Desktop::createObserver(Pid application, WindowNotificationCallback callback, int& status) {
+std::shared_ptr<WindowWatch> Desktop::createWatch(Pid application, WindowEventCallback callback,
+                                                  int& status) {
     if (const auto failure = observerFailures_.find(application);
         failure != observerFailures_.end()) {
         status = failure->second;
         return nullptr;
     }
     status = 0;
-    return observers_.create(std::move(callback));
+    return watches_.create(std::move(callback));
 }
 
-void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
-    observers_.add(observer, application, name);
+void Desktop::addNotification(WindowWatch& watch, Pid application, const std::string& name) {
+    watches_.add(watch, application, name);
 }
 
-void Desktop::removeNotification(WindowObserver& observer, Pid application,
-                                 const std::string& name) {
-    observers_.remove(observer, application, name);
+void Desktop::removeNotification(WindowWatch& watch, Pid application, const std::string& name) {
+    watches_.remove(watch, application, name);
 }
 
 std::optional<RunningApplication> Desktop::application(Pid pid) {
@@ -213,8 +212,8 @@ void Desktop::writeFrame(WindowID id, Point origin, Size size) {
         target.frame.size = size;
 }
 
-std::optional<RunningApplication> Desktop::frontmostApplication() {
-    return frontmost_ ? application(*frontmost_) : std::nullopt;
+std::optional<RunningApplication> Desktop::activeApplication() {
+    return active_ ? application(*active_) : std::nullopt;
 }
 
 std::vector<RunningApplication> Desktop::runningApplications() {

@@ -5,7 +5,7 @@
 // did to it. Everything is plain data; nothing here talks to a real desktop.
 
 #include "platform/platform.h"
-#include "platform/window_observers.h"
+#include "platform/window_watches.h"
 
 #include <map>
 #include <memory>
@@ -17,8 +17,8 @@
 namespace orvane::sim {
 
 class Desktop final : public platform::Displays,
-                      public platform::Accessibility,
-                      public platform::Workspace,
+                      public platform::Windows,
+                      public platform::Applications,
                       public platform::SystemLog,
                       public platform::DisplayConfiguration {
 public:
@@ -45,10 +45,8 @@ public:
     void addApplication(RunningApplication application);
     // The process ends: the application and its windows are gone.
     void terminate(Pid application);
-    void setOwnBundleIdentifier(std::optional<std::string> id) {
-        ownBundleIdentifier_ = std::move(id);
-    }
-    void setFrontmost(std::optional<Pid> application) { frontmost_ = application; }
+    void setOwnDesktopId(std::optional<std::string> id) { ownDesktopId_ = std::move(id); }
+    void setActive(std::optional<Pid> application) { active_ = application; }
     void setWindowsReadable(Pid application, bool readable);
     // Windows of an application are listed front to back in the order they were added.
     WindowID addWindow(Pid application, Rect frame);
@@ -59,12 +57,12 @@ public:
     void failObserverCreation(Pid application, int status);
     // The notifications live observers of the application currently listen for.
     std::set<std::string> observedNotifications(Pid application) const {
-        return observers_.notifications(application);
+        return watches_.notifications(application);
     }
-    std::size_t liveObserverCount() const { return observers_.liveCount(); }
+    std::size_t liveObserverCount() const { return watches_.liveCount(); }
     // Delivers a window notification to the live observers of the application.
     void notifyObservers(Pid application, const std::string& name) {
-        observers_.notify(application, name);
+        watches_.notify(application, name);
     }
     void setPositionReadable(WindowID window, bool readable);
     void setSizeReadable(WindowID window, bool readable);
@@ -90,23 +88,21 @@ public:
     bool stopMirroring(DisplayID display) override;
     std::optional<DisplayID> mirroredDisplay(DisplayID display) override;
 
-    // --- platform::Accessibility -----------------------------------------------------------
+    // --- platform::Windows -----------------------------------------------------------
     std::optional<std::vector<WindowID>> windows(Pid application) override;
     std::optional<Point> position(WindowID window) override;
     std::optional<Size> size(WindowID window) override;
     void writeFrame(WindowID window, Point origin, Size size) override;
-    std::shared_ptr<WindowObserver>
-    createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
-    void addNotification(WindowObserver& observer, Pid application,
-                         const std::string& name) override;
-    void removeNotification(WindowObserver& observer, Pid application,
-                            const std::string& name) override;
+    std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
+                                             int& status) override;
+    void addNotification(WindowWatch& watch, Pid application, const std::string& name) override;
+    void removeNotification(WindowWatch& watch, Pid application, const std::string& name) override;
 
-    // --- platform::Workspace ---------------------------------------------------------------
-    std::optional<RunningApplication> frontmostApplication() override;
+    // --- platform::Applications ---------------------------------------------------------------
+    std::optional<RunningApplication> activeApplication() override;
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> application(Pid pid) override;
-    std::optional<std::string> ownBundleIdentifier() override { return ownBundleIdentifier_; }
+    std::optional<std::string> ownDesktopId() override { return ownDesktopId_; }
 
     // --- platform::SystemLog ---------------------------------------------------------------
     void write(std::string_view line) override { systemLog_.emplace_back(line); }
@@ -147,13 +143,13 @@ private:
     bool refuseConfigurations_ = false;
     int configurations_ = 0;
     std::vector<SimApplication> applications_;
-    std::optional<Pid> frontmost_;
+    std::optional<Pid> active_;
     std::map<WindowID, SimWindow> windows_;
     WindowID nextWindow_ = 1;
     std::vector<std::string> systemLog_;
-    std::optional<std::string> ownBundleIdentifier_;
+    std::optional<std::string> ownDesktopId_;
     std::map<Pid, int> observerFailures_;
-    platform::WindowObservers observers_;
+    platform::WindowWatches watches_;
 };
 
 } // namespace orvane::sim

@@ -3,7 +3,7 @@
 namespace orvane::x11 {
 namespace {
 
-// The one notification that window observers deliver.
+// The one notification that window watches deliver.
 const std::string windowCreated = "AXWindowCreated";
 
 // How an application's launch, activation, hiding and unhiding is announced; terminations and
@@ -57,23 +57,22 @@ void ApplicationEvents::deliverChanges() {
     tellUnheardCreations();
 }
 
-std::shared_ptr<WindowObserver>
-ApplicationEvents::createObserver(WindowNotificationCallback callback) {
+std::shared_ptr<WindowWatch> ApplicationEvents::createWatch(WindowEventCallback callback) {
     startFollowing();
-    return observers_.create(std::move(callback));
+    return watches_.create(std::move(callback));
 }
 
-void ApplicationEvents::addNotification(WindowObserver& observer, Pid application,
+void ApplicationEvents::addNotification(WindowWatch& watch, Pid application,
                                         const std::string& name) {
-    observers_.add(observer, application, name);
+    watches_.add(watch, application, name);
     // The event thread tells a creation that nobody heard when it next handles events.
     if (name == windowCreated)
         s_.wake();
 }
 
-void ApplicationEvents::removeNotification(WindowObserver& observer, Pid application,
+void ApplicationEvents::removeNotification(WindowWatch& watch, Pid application,
                                            const std::string& name) {
-    observers_.remove(observer, application, name);
+    watches_.remove(watch, application, name);
 }
 
 platform::Subscription
@@ -97,7 +96,7 @@ void ApplicationEvents::startFollowing() {
 
 void ApplicationEvents::tellUnheardCreations() {
     for (const Pid pid : std::set(unheardCreations_))
-        if (observers_.notify(pid, windowCreated))
+        if (watches_.notify(pid, windowCreated))
             unheardCreations_.erase(pid);
 }
 
@@ -123,7 +122,7 @@ void ApplicationEvents::followClients() {
 void ApplicationEvents::deliver(const ApplicationChange& change) {
     const Pid pid = change.pid;
     if (change.event == ApplicationEvent::windowCreated) {
-        if (observers_.notify(pid, windowCreated))
+        if (watches_.notify(pid, windowCreated))
             unheardCreations_.erase(pid);
         else
             unheardCreations_.insert(pid);
@@ -134,7 +133,7 @@ void ApplicationEvents::deliver(const ApplicationChange& change) {
         // The process is gone: the record kept since it was first seen is all there is.
         RunningApplication app = record(pid, std::nullopt);
         records_.erase(pid);
-        app.ownsMenuBar = false;
+        app.isActive = false;
         subscribers_.post(SystemNotification::applicationTerminated, {app});
         return;
     }
@@ -144,9 +143,9 @@ void ApplicationEvents::deliver(const ApplicationChange& change) {
 
 RunningApplication ApplicationEvents::describe(Pid pid,
                                                const std::optional<WindowClass>& windowClass,
-                                               std::optional<Pid> frontmost) {
+                                               std::optional<Pid> active) {
     RunningApplication app = record(pid, windowClass);
-    app.ownsMenuBar = frontmost == pid;
+    app.isActive = active == pid;
     return app;
 }
 

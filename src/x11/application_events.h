@@ -12,7 +12,7 @@
 
 #include "platform/notification_subscribers.h"
 #include "platform/platform.h"
-#include "platform/window_observers.h"
+#include "platform/window_watches.h"
 #include "x11/application_tracker.h"
 #include "x11/applications.h"
 #include "x11/client_list.h"
@@ -40,17 +40,17 @@ public:
     // changes. Not entered twice: a handler's queries only note.
     void deliverChanges();
 
-    std::shared_ptr<WindowObserver> createObserver(WindowNotificationCallback callback);
+    std::shared_ptr<WindowWatch> createWatch(WindowEventCallback callback);
     // Any thread.
-    void addNotification(WindowObserver& observer, Pid application, const std::string& name);
-    void removeNotification(WindowObserver& observer, Pid application, const std::string& name);
+    void addNotification(WindowWatch& watch, Pid application, const std::string& name);
+    void removeNotification(WindowWatch& watch, Pid application, const std::string& name);
     platform::Subscription subscribe(SystemNotification name,
                                      std::function<void(const Notification&)> handler);
 
     // The kept record of the process, made now when it has none (or the kept one is of an
-    // earlier process with that id), owning the menu bar when it is the frontmost one.
+    // earlier process with that id), owning the menu bar when it is the active one.
     RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
-                                std::optional<Pid> frontmost);
+                                std::optional<Pid> active);
     // The record of a followed running process; nothing when it is not followed.
     std::optional<RunningApplication> followed(Pid pid);
 
@@ -69,7 +69,7 @@ private:
     Connection& s_;
     ClientList& clients_;
     platform::NotificationSubscribers subscribers_;
-    platform::WindowObservers observers_;
+    platform::WindowWatches watches_;
     std::optional<ApplicationTracker> tracker_;
     struct KeptApplication {
         std::uint64_t started = 0; // tells the process from a later one with the same id

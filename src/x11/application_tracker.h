@@ -5,7 +5,7 @@
 // has ended, activated when the active window passes to one of its windows, hidden while every
 // window of it is hidden. Plain values in, plain changes out; no X requests here.
 
-#include "platform/accessibility.h"
+#include "platform/windows.h"
 #include "x11/applications.h"
 
 #include <functional>

@@ -212,22 +212,22 @@ RunningApplication describeApplication(Pid pid, const std::optional<WindowClass>
     app.icon = genericApplicationIcon;
 
     if (const DesktopEntry* entry = entries.find(windowClass, executableName)) {
-        app.localizedName = entry->name;
-        app.bundleIdentifier = entry->id;
-        app.bundlePath = entry->path.string();
+        app.name = entry->name;
+        app.desktopId = entry->id;
+        app.desktopEntryPath = entry->path.string();
         if (!entry->icon.empty())
             app.icon = entry->icon;
         return app;
     }
-    app.bundlePath = app.executablePath;
+    app.desktopEntryPath = app.executablePath;
     if (windowClass && !windowClass->className.empty()) {
-        app.localizedName = windowClass->className;
-        app.bundleIdentifier = windowClass->className;
+        app.name = windowClass->className;
+        app.desktopId = windowClass->className;
         return app;
     }
-    app.localizedName = readLine("/proc/" + std::to_string(pid) + "/comm");
+    app.name = readLine("/proc/" + std::to_string(pid) + "/comm");
     if (!executableName.empty())
-        app.bundleIdentifier = executableName;
+        app.desktopId = executableName;
     return app;
 }
 

@@ -4,7 +4,7 @@
 // installed desktop entries tell about it. Reads /proc and the XDG application folders; no X
 // requests here.
 
-#include "platform/workspace.h"
+#include "platform/applications.h"
 
 #include <cstdint>
 #include <filesystem>

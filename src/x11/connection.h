@@ -4,7 +4,7 @@
 // the EWMH atoms, the extensions read here (RandR for the displays, X-Resource for the processes
 // behind the windows), and a window of its own that messages reach this connection alone through.
 
-#include "platform/accessibility.h"
+#include "platform/windows.h"
 
 #include <cstdint>
 #include <optional>

@@ -189,28 +189,27 @@ void Desktop::writeFrame(WindowID window, Point origin, Size size) {
     frames_.write(window, *facts, {layout().toRoot(origin), size});
 }
 
-std::shared_ptr<WindowObserver>
-Desktop::createObserver(Pid application, WindowNotificationCallback callback, int& status) {
+std::shared_ptr<WindowWatch> Desktop::createWatch(Pid application, WindowEventCallback callback,
+                                                  int& status) {
     if (application <= 0) {
         status = -1;
         return nullptr;
     }
     status = 0;
-    return applications_.createObserver(std::move(callback));
+    return applications_.createWatch(std::move(callback));
 }
 
-void Desktop::addNotification(WindowObserver& observer, Pid application, const std::string& name) {
-    applications_.addNotification(observer, application, name);
+void Desktop::addNotification(WindowWatch& watch, Pid application, const std::string& name) {
+    applications_.addNotification(watch, application, name);
 }
 
-void Desktop::removeNotification(WindowObserver& observer, Pid application,
-                                 const std::string& name) {
-    applications_.removeNotification(observer, application, name);
+void Desktop::removeNotification(WindowWatch& watch, Pid application, const std::string& name) {
+    applications_.removeNotification(watch, application, name);
 }
 
 // --- applications -----------------------------------------------------------------------------
 
-std::optional<RunningApplication> Desktop::frontmostApplication() {
+std::optional<RunningApplication> Desktop::activeApplication() {
     processPendingEvents();
     if (!connected())
         return std::nullopt;
@@ -231,13 +230,13 @@ std::vector<RunningApplication> Desktop::runningApplications() {
                                     [pid](const auto& entry) { return entry.first == pid; }))
             found.emplace_back(pid, windowClass);
     };
-    std::optional<Pid> frontmost;
+    std::optional<Pid> activePid;
     if (clients_.refresh()) {
         const auto active = clients_.activeWindow();
         for (const xcb_window_t id : clients_.order()) {
             const ClientWindow& window = clients_.at(id);
             if (window.pid && active == id)
-                frontmost = window.pid;
+                activePid = window.pid;
             if (window.listed && window.pid)
                 add(*window.pid, window.windowClass);
         }
@@ -247,7 +246,7 @@ std::vector<RunningApplication> Desktop::runningApplications() {
 
     std::vector<RunningApplication> apps;
     for (const auto& [pid, windowClass] : found)
-        apps.push_back(applications_.describe(pid, windowClass, frontmost));
+        apps.push_back(applications_.describe(pid, windowClass, activePid));
     return apps;
 }
 
@@ -267,8 +266,8 @@ std::optional<RunningApplication> Desktop::application(Pid pid) {
 // Before this process has a window, or without an X connection at all, its record comes from
 // its executable and a desktop entry that starts it; the record is kept, so a window class that
 // comes later does not change the identifier.
-std::optional<std::string> Desktop::ownBundleIdentifier() {
-    return applications_.describe(connection_.ownPid, std::nullopt, std::nullopt).bundleIdentifier;
+std::optional<std::string> Desktop::ownDesktopId() {
+    return applications_.describe(connection_.ownPid, std::nullopt, std::nullopt).desktopId;
 }
 
 platform::Subscription Desktop::subscribe(SystemNotification name,

@@ -34,8 +34,8 @@
 namespace orvane::x11 {
 
 class Desktop final : public platform::Displays,
-                      public platform::Accessibility,
-                      public platform::Workspace,
+                      public platform::Windows,
+                      public platform::Applications,
                       public platform::Notifications,
                       public platform::SystemLog {
 public:
@@ -77,7 +77,7 @@ public:
     Rect bounds(DisplayID display) override;
     std::vector<Screen> screens() override;
 
-    // --- platform::Accessibility -----------------------------------------------------------
+    // --- platform::Windows -----------------------------------------------------------
     // The managed normal and dialog windows of the process, front to back; never a window of
     // this process. Nothing when no window manager lists its clients.
     std::optional<std::vector<WindowID>> windows(Pid application) override;
@@ -91,16 +91,14 @@ public:
     // observer heard is told once more to the first one that listens for the process's new
     // windows: a launch is known only by the process's first window, so the observer added in
     // answer to it starts listening after that window was created.
-    std::shared_ptr<WindowObserver>
-    createObserver(Pid application, WindowNotificationCallback callback, int& status) override;
-    void addNotification(WindowObserver& observer, Pid application,
-                         const std::string& name) override;
-    void removeNotification(WindowObserver& observer, Pid application,
-                            const std::string& name) override;
+    std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
+                                             int& status) override;
+    void addNotification(WindowWatch& watch, Pid application, const std::string& name) override;
+    void removeNotification(WindowWatch& watch, Pid application, const std::string& name) override;
 
-    // --- platform::Workspace ---------------------------------------------------------------
-    // The process of the active window (_NET_ACTIVE_WINDOW); it alone owns the menu bar.
-    std::optional<RunningApplication> frontmostApplication() override;
+    // --- platform::Applications ---------------------------------------------------------------
+    // The process of the active window (_NET_ACTIVE_WINDOW); its application alone is active.
+    std::optional<RunningApplication> activeApplication() override;
     // The processes with managed windows, front to back, then every other local X client
     // (this process among them).
     std::vector<RunningApplication> runningApplications() override;
@@ -110,7 +108,7 @@ public:
     std::optional<RunningApplication> application(Pid pid) override;
     // The identifier of this process's own record: its desktop entry's id, else its window
     // class, else its executable's name.
-    std::optional<std::string> ownBundleIdentifier() override;
+    std::optional<std::string> ownDesktopId() override;
 
     // --- platform::Notifications -----------------------------------------------------------
     // Every notification but windowOcclusionChanged, which is about this application's own

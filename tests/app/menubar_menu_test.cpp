@@ -135,7 +135,7 @@ TEST_F(MenubarMenuTest, MoveItemsRunTheMovesOfTheFrontWindow) {
     makeState();
     desktop.addApplication(testing::runningApp(7, "Editor", "org.example.editor"));
     const Window window = desktop.addWindow(7, {{100, 100}, {400, 300}});
-    desktop.setFrontmost(7);
+    desktop.setActive(7);
 
     choose({"Front Window", "Next Display"});
     EXPECT_EQ(displayOf(window), 2u);

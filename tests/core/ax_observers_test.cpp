@@ -66,7 +66,7 @@ TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
     desktop.addApplication(runningApp(22, "Networking", "org.net"));
     desktop.addApplication(runningApp(23, "Siri", "org.capital"));
     desktop.addApplication(runningApp(24, "Orvane", "org.orvane"));
-    desktop.setOwnBundleIdentifier("org.orvane");
+    desktop.setOwnDesktopId("org.orvane");
     start();
     std::vector<Pid> observed;
     for (const auto& [app, observer] : state->axObservers.get())
@@ -77,7 +77,7 @@ TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
 }
 
 TEST_F(AxObserversTest, TwoApplicationsWithoutIdentifiersCountAsOrvaneItself) {
-    desktop.addApplication({.pid = 30, .localizedName = "Anonymous"});
+    desktop.addApplication({.pid = 30, .name = "Anonymous"});
     start();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
     EXPECT_EQ(desktop.observedNotifications(30), std::set<std::string>{});

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         threeDisplays();
         desktop.addApplication(testing::runningApp(app, "Editor", "org.editor"));
-        desktop.setFrontmost(app);
+        desktop.setActive(app);
         front = desktop.addWindow(app, {{100, 100}, {800, 600}});
     }
     void pressAndRelease(std::uint16_t keyCode, ModifierSet modifiers) {

@@ -15,7 +15,7 @@ protected:
         settle();
     }
     void activate(Pid pid) {
-        desktop.setFrontmost(pid);
+        desktop.setActive(pid);
         state->recordActivatedApp(ActiveApp::fromRunningApp(*desktop.application(pid)));
     }
     // A window in the middle area of a display.
@@ -99,7 +99,7 @@ TEST_F(MoveActionsTest, AnApplicationWhoseWindowsCannotBeReadIsSkipped) {
 TEST_F(MoveActionsTest, NothingMovesWithoutAFrontmostApplication) {
     const Window w = windowOn(10, 1);
     activate(10);
-    desktop.setFrontmost(std::nullopt);
+    desktop.setActive(std::nullopt);
     for (const auto direction : {DisplayDirection::next, DisplayDirection::previous}) {
         state->withFrontmostWindow(direction);
         state->moveFrontAppWindows(direction);
@@ -110,7 +110,7 @@ TEST_F(MoveActionsTest, NothingMovesWithoutAFrontmostApplication) {
 
 TEST_F(MoveActionsTest, AnEmptyHistoryMovesNothing) {
     const Window w = windowOn(10, 1);
-    desktop.setFrontmost(10);
+    desktop.setActive(10);
     state->moveRecentAppsWindows(DisplayDirection::next);
     EXPECT_EQ(desktop.frameWrites(w), 0);
 }

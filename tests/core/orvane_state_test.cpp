@@ -156,7 +156,7 @@ TEST_F(OrvaneStateTest, TheNewestRecordReplacesTheOldOneOfTheSameProcess) {
     makeState();
     auto renamed = runningApp(10, "Old name", "org.a");
     state->recordActivatedApp(ActiveApp::fromRunningApp(renamed));
-    renamed.localizedName = "New name";
+    renamed.name = "New name";
     state->recordActivatedApp(ActiveApp::fromRunningApp(renamed));
     ASSERT_EQ(state->openedApps.get().size(), 1u);
     EXPECT_EQ(state->openedApps.get().front().localizedName, "New name");
@@ -209,9 +209,9 @@ TEST(ActiveApp, RecordsAreTheSameApplicationByIdentifierAndProcess) {
 
 TEST(ActiveApp, ANotificationWithoutAnyDetailGivesNoRecord) {
     using Field = std::optional<std::string> RunningApplication::*;
-    for (Field missing : {&RunningApplication::localizedName, &RunningApplication::bundlePath,
-                          &RunningApplication::bundleIdentifier,
-                          &RunningApplication::executablePath, &RunningApplication::icon}) {
+    for (Field missing : {&RunningApplication::name, &RunningApplication::desktopEntryPath,
+                          &RunningApplication::desktopId, &RunningApplication::executablePath,
+                          &RunningApplication::icon}) {
         auto app = runningApp(10, "Editor", "org.editor");
         app.*missing = std::nullopt;
         EXPECT_FALSE(activeAppFromNotification({app}));

@@ -11,12 +11,12 @@ namespace orvane::testing {
 // A complete record, as the desktop gives it for an ordinary application.
 inline RunningApplication runningApp(Pid pid, std::string name, std::string bundleID) {
     return {.pid = pid,
-            .localizedName = std::move(name),
-            .bundleIdentifier = std::move(bundleID),
-            .bundlePath = "/usr/share/applications/app.desktop",
+            .name = std::move(name),
+            .desktopId = std::move(bundleID),
+            .desktopEntryPath = "/usr/share/applications/app.desktop",
             .executablePath = "/usr/bin/app",
             .icon = "app",
-            .ownsMenuBar = false};
+            .isActive = false};
 }
 
 // The state object's observer bookkeeping, which in the program only its creation, its

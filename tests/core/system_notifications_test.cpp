@@ -9,7 +9,7 @@ class SystemNotificationsTest : public testing::StateTest {
 protected:
     void SetUp() override {
         threeDisplays();
-        desktop.setOwnBundleIdentifier("org.orvane");
+        desktop.setOwnDesktopId("org.orvane");
         makeState();
         settle();
     }

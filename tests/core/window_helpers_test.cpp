@@ -11,7 +11,7 @@ protected:
     static constexpr Pid app = 100;
 
     void addApp(Pid pid = app, std::string name = "Editor") {
-        desktop.addApplication({.pid = pid, .localizedName = std::move(name)});
+        desktop.addApplication({.pid = pid, .name = std::move(name)});
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(WindowHelpersTest, MissingFrontmostApplicationLogsTheWholeChain) {
 
 TEST_F(WindowHelpersTest, UnreadableWindowListLogsTheChain) {
     addApp();
-    desktop.setFrontmost(app);
+    desktop.setActive(app);
     desktop.setWindowsReadable(app, false);
     EXPECT_EQ(getFrontmostWindow(), std::nullopt);
     EXPECT_EQ(appLog(), (Texts{"Get Frontmost application windows array failed",
@@ -139,7 +139,7 @@ TEST_F(WindowHelpersTest, UnreadableWindowListLogsTheChain) {
 
 TEST_F(WindowHelpersTest, AFrontmostApplicationWithoutWindowsHasNoFrontWindow) {
     addApp();
-    desktop.setFrontmost(app);
+    desktop.setActive(app);
     EXPECT_EQ(getFrontmostAppWindows(), std::vector<Window>{});
     EXPECT_EQ(getFrontmostWindow(), std::nullopt);
     EXPECT_EQ(appLog(), Texts{"Get front window failed"});
@@ -150,7 +150,7 @@ TEST_F(WindowHelpersTest, TheFrontWindowIsTheFirstOfTheList) {
     addApp();
     const Window first = desktop.addWindow(app, {{0, 0}, {100, 100}});
     desktop.addWindow(app, {{200, 0}, {100, 100}});
-    desktop.setFrontmost(app);
+    desktop.setActive(app);
     EXPECT_EQ(getFrontmostWindow(), first);
     EXPECT_TRUE(appLog().empty());
 }

@@ -77,7 +77,7 @@ class WindowMovesTest : public testing::SimDesktopTest {
 protected:
     static constexpr Pid app = 100;
 
-    void SetUp() override { desktop.addApplication({.pid = app, .localizedName = "Editor"}); }
+    void SetUp() override { desktop.addApplication({.pid = app, .name = "Editor"}); }
     Window window(Rect frame) { return desktop.addWindow(app, frame); }
     void threeDisplays() {
         desktop.addDisplay(1, {{0, 0}, {1920, 1080}});

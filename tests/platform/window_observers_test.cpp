@@ -1,7 +1,7 @@
 // The window observers that both desktops hand to the core: the core adds and removes their
 // notifications from any thread while the desktop's thread delivers them.
 
-#include "platform/window_observers.h"
+#include "platform/window_watches.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -10,7 +10,7 @@ namespace orvane::platform {
 namespace {
 
 TEST(WindowObservers, OnlyLiveObserversWithTheNotificationAddedHearIt) {
-    WindowObservers observers;
+    WindowWatches observers;
     std::vector<std::string> heard;
     const auto listener = [&heard](const std::string& who) {
         return [&heard, who](Pid pid, const std::string& name) {
@@ -37,9 +37,9 @@ TEST(WindowObservers, OnlyLiveObserversWithTheNotificationAddedHearIt) {
 }
 
 TEST(WindowObservers, ACallbackMayChangeNotificationsWhileItIsCalled) {
-    WindowObservers observers;
+    WindowWatches observers;
     int calls = 0;
-    std::shared_ptr<WindowObserver> observer;
+    std::shared_ptr<WindowWatch> observer;
     observer = observers.create([&](Pid pid, const std::string& name) {
         ++calls;
         observers.remove(*observer, pid, name);
@@ -51,7 +51,7 @@ TEST(WindowObservers, ACallbackMayChangeNotificationsWhileItIsCalled) {
 }
 
 TEST(WindowObservers, TellTheNotificationsOfLiveObserversOnly) {
-    WindowObservers observers;
+    WindowWatches observers;
     auto first = observers.create([](Pid, const std::string&) {});
     auto second = observers.create([](Pid, const std::string&) {});
     observers.add(*first, 10, "AXWindowCreated");

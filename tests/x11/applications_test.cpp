@@ -105,25 +105,25 @@ TEST_F(Applications, AProcessIsDescribedFromItsEntryElseItsWindowClassElseItsNam
     const RunningApplication bare = describeApplication(self, std::nullopt, entries());
     EXPECT_EQ(bare.pid, self);
     EXPECT_EQ(bare.executablePath, executable);
-    EXPECT_EQ(bare.bundlePath, executable);
-    EXPECT_EQ(bare.bundleIdentifier, executableName);
+    EXPECT_EQ(bare.desktopEntryPath, executable);
+    EXPECT_EQ(bare.desktopId, executableName);
     // The kernel keeps the first 15 bytes of a process name.
-    EXPECT_EQ(bare.localizedName, executableName.substr(0, 15));
+    EXPECT_EQ(bare.name, executableName.substr(0, 15));
     EXPECT_EQ(bare.icon, genericApplicationIcon);
 
     const RunningApplication classed =
         describeApplication(self, WindowClass{"tests", "Tests"}, entries());
-    EXPECT_EQ(classed.localizedName, "Tests");
-    EXPECT_EQ(classed.bundleIdentifier, "Tests");
+    EXPECT_EQ(classed.name, "Tests");
+    EXPECT_EQ(classed.desktopId, "Tests");
 
     const fs::path file = entry("system", "org.example.Tests",
                                 "[Desktop Entry]\nType=Application\nName=Test Runner\n"
                                 "Icon=test-icon\nExec=" +
                                     executable + "\n");
     const RunningApplication installed = describeApplication(self, std::nullopt, entries());
-    EXPECT_EQ(installed.localizedName, "Test Runner");
-    EXPECT_EQ(installed.bundleIdentifier, "org.example.Tests");
-    EXPECT_EQ(installed.bundlePath, file.string());
+    EXPECT_EQ(installed.name, "Test Runner");
+    EXPECT_EQ(installed.desktopId, "org.example.Tests");
+    EXPECT_EQ(installed.desktopEntryPath, file.string());
     EXPECT_EQ(installed.executablePath, executable);
     EXPECT_EQ(installed.icon, "test-icon");
 }
@@ -132,7 +132,7 @@ TEST_F(Applications, AProcessThatIsGoneHasOnlyItsPidAndTheGenericIcon) {
     const RunningApplication gone = describeApplication(999999999, std::nullopt, entries());
     EXPECT_EQ(gone.pid, 999999999);
     EXPECT_EQ(gone.executablePath, std::nullopt);
-    EXPECT_EQ(gone.localizedName, std::nullopt);
+    EXPECT_EQ(gone.name, std::nullopt);
     EXPECT_EQ(gone.icon, genericApplicationIcon);
 }
 

@@ -395,16 +395,16 @@ TEST_F(X11Applications, TheFrontmostApplicationIsTheProcessOfTheActiveWindow) {
     // xdotool ends once the manager reports the window active.
     run({"xdotool", "windowactivate", "--sync", std::to_string(terminalWindows.front())});
     sync();
-    const auto active = desktop().frontmostApplication();
+    const auto active = desktop().activeApplication();
     ASSERT_TRUE(active && active->pid == terminal);
-    const RunningApplication front = *desktop().frontmostApplication();
+    const RunningApplication front = *desktop().activeApplication();
     // xterm has a desktop entry; its name, id and icon come from there.
-    EXPECT_EQ(front.localizedName, "XTerm");
-    EXPECT_EQ(front.bundleIdentifier, "debian-xterm");
-    EXPECT_EQ(front.bundlePath, "/usr/share/applications/debian-xterm.desktop");
+    EXPECT_EQ(front.name, "XTerm");
+    EXPECT_EQ(front.desktopId, "debian-xterm");
+    EXPECT_EQ(front.desktopEntryPath, "/usr/share/applications/debian-xterm.desktop");
     EXPECT_EQ(front.executablePath, "/usr/bin/xterm");
     EXPECT_EQ(front.icon, "mini.xterm");
-    EXPECT_TRUE(front.ownsMenuBar);
+    EXPECT_TRUE(front.isActive);
     EXPECT_EQ(getFrontmostWindow(), terminalWindows.front());
 
     const auto apps = desktop().runningApplications();
@@ -415,13 +415,13 @@ TEST_F(X11Applications, TheFrontmostApplicationIsTheProcessOfTheActiveWindow) {
     };
     ASSERT_TRUE(record(logo));
     // xlogo has none: its window class names it.
-    EXPECT_EQ(record(logo)->localizedName, "XLogo");
-    EXPECT_EQ(record(logo)->bundleIdentifier, "XLogo");
+    EXPECT_EQ(record(logo)->name, "XLogo");
+    EXPECT_EQ(record(logo)->desktopId, "XLogo");
     EXPECT_EQ(record(logo)->executablePath, "/usr/bin/xlogo");
     EXPECT_EQ(record(logo)->icon, "application-x-executable");
-    EXPECT_FALSE(record(logo)->ownsMenuBar);
+    EXPECT_FALSE(record(logo)->isActive);
     ASSERT_TRUE(record(terminal));
-    EXPECT_TRUE(record(terminal)->ownsMenuBar);
+    EXPECT_TRUE(record(terminal)->isActive);
     // X clients without managed windows are running applications too, this one among them.
     EXPECT_TRUE(record(getpid()));
 }
@@ -490,7 +490,7 @@ TEST(X11ServerGone, EveryAnswerBecomesAFailureAndNothingBreaks) {
     EXPECT_EQ(desktop.windows(getpid()), std::nullopt);
     EXPECT_EQ(desktop.position(anyWindow), std::nullopt);
     desktop.writeFrame(anyWindow, {0, 0}, {100, 100});
-    EXPECT_EQ(desktop.frontmostApplication(), std::nullopt);
+    EXPECT_EQ(desktop.activeApplication(), std::nullopt);
     EXPECT_EQ(desktop.runningApplications().size(), 0u);
     EXPECT_EQ(desktop.windowManagerName(), std::nullopt);
 }

@@ -293,7 +293,7 @@ TEST_F(X11HotKeyActions, AStoredShortcutTypedOnTheKeyboardMovesTheFrontWindow) {
     const Logo logo = startLogo(200, 150);
     run({"wmctrl", "-i", "-a", std::to_string(logo.window)});
     ASSERT_TRUE(waitUntil([&] {
-        const auto front = desktop().frontmostApplication();
+        const auto front = desktop().activeApplication();
         return front && front->pid == logo.pid;
     }));
     const DisplayID first = displayNamed("DUMMY0");

@@ -43,8 +43,8 @@ protected:
 
 // Every detail, for comparing two records of one process.
 auto details(const RunningApplication& app) {
-    return std::tuple(app.pid, app.localizedName, app.bundleIdentifier, app.bundlePath,
-                      app.executablePath, app.icon);
+    return std::tuple(app.pid, app.name, app.desktopId, app.desktopEntryPath, app.executablePath,
+                      app.icon);
 }
 
 TEST_F(X11Notifications, ALaunchAndATerminationTellTheSameCompleteRecord) {
@@ -55,10 +55,10 @@ TEST_F(X11Notifications, ALaunchAndATerminationTellTheSameCompleteRecord) {
         [&] { return !heardOf(SystemNotification::applicationLaunched, logo).empty(); }));
     const RunningApplication launched =
         heardOf(SystemNotification::applicationLaunched, logo).front();
-    EXPECT_EQ(launched.localizedName, "XLogo");
-    EXPECT_EQ(launched.bundleIdentifier, "XLogo");
+    EXPECT_EQ(launched.name, "XLogo");
+    EXPECT_EQ(launched.desktopId, "XLogo");
     EXPECT_EQ(launched.executablePath, "/usr/bin/xlogo");
-    EXPECT_EQ(launched.bundlePath, "/usr/bin/xlogo");
+    EXPECT_EQ(launched.desktopEntryPath, "/usr/bin/xlogo");
     EXPECT_EQ(launched.icon, "application-x-executable");
     EXPECT_TRUE(activeAppFromNotification({launched}));
 
@@ -107,8 +107,8 @@ TEST_F(X11Notifications, ActivatingAnotherProcesssWindowActivatesItsApplication)
         }));
         const RunningApplication activated =
             heardOf(SystemNotification::applicationActivated, pid).back();
-        EXPECT_EQ(activated.localizedName, "OrvaneTestClient");
-        EXPECT_TRUE(activated.ownsMenuBar);
+        EXPECT_EQ(activated.name, "OrvaneTestClient");
+        EXPECT_TRUE(activated.isActive);
     }
 }
 
@@ -156,12 +156,12 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
     Told toldObserver;
     Told toldWitness;
     int status = -1;
-    auto observer = desktop().createObserver(
+    auto observer = desktop().createWatch(
         client, [&](Pid pid, const std::string& name) { toldObserver.emplace_back(pid, name); },
         status);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(observer);
-    auto witness = desktop().createObserver(
+    auto witness = desktop().createWatch(
         client, [&](Pid pid, const std::string& name) { toldWitness.emplace_back(pid, name); },
         status);
     ASSERT_EQ(status, 0);
@@ -208,7 +208,7 @@ TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
         [&] { return !heardOf(SystemNotification::applicationLaunched, client).empty(); }));
     std::vector<std::string> told;
     int status = -1;
-    const auto observer = desktop().createObserver(
+    const auto observer = desktop().createWatch(
         client, [&](Pid, const std::string& name) { told.push_back(name); }, status);
     ASSERT_EQ(status, 0);
     desktop().processPendingEvents();
@@ -220,7 +220,7 @@ TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
     desktop().processPendingEvents();
     EXPECT_EQ(told, std::vector<std::string>{"AXWindowCreated"});
 
-    const auto later = desktop().createObserver(
+    const auto later = desktop().createWatch(
         client, [&](Pid, const std::string& name) { told.push_back("later " + name); }, status);
     desktop().addNotification(*later, client, "AXWindowCreated");
     sync();

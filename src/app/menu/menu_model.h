@@ -3,7 +3,7 @@
 // A menu as plain values: what each row says and does, with no toolkit behind it, so that its
 // content can be checked without a screen. The tray draws it.
 
-#include "platform/workspace.h"
+#include "platform/applications.h"
 
 #include <functional>
 #include <string>

@@ -15,22 +15,24 @@ using Pid = std::int32_t;
 // A window of another application; on X11 the client window's XID.
 using WindowID = std::uint64_t;
 
-// Window notifications of one application: "AXWindowCreated", "AXMainWindowChanged",
+// A watch on the client windows of one application (on X11 the events selected on them), which
+// reports their changes as window notifications: "AXWindowCreated", "AXMainWindowChanged",
 // "AXWindowMoved", "AXWindowResized", "AXUIElementDestroyed".
-class WindowObserver {
+class WindowWatch {
 public:
-    virtual ~WindowObserver() = default;
+    virtual ~WindowWatch() = default;
 };
 // Called on the main thread with the process of the element and the notification's name.
-using WindowNotificationCallback = std::function<void(Pid element, const std::string& name)>;
+using WindowEventCallback = std::function<void(Pid element, const std::string& name)>;
 
 namespace platform {
 
-// Other applications' windows, with frames in the display space (the outer frame, decorations
-// included, so that writing a window's own frame back leaves it where it is).
-class Accessibility {
+// Other applications' windows: on X11 the managed client windows of a process, with frames in the
+// display space (the outer frame, decorations included, so that writing a window's own frame back
+// leaves it where it is).
+class Windows {
 public:
-    virtual ~Accessibility() = default;
+    virtual ~Windows() = default;
 
     // The application's windows front to back, or nothing when they cannot be read.
     virtual std::optional<std::vector<WindowID>> windows(Pid application) = 0;
@@ -42,15 +44,14 @@ public:
     // what it refused; nothing is reported back.
     virtual void writeFrame(WindowID window, Point origin, Size size) = 0;
 
-    // An observer of the application's window notifications whose callbacks arrive on the main
+    // A watch on the application's window notifications whose callbacks arrive on the main
     // thread, or nothing (with the status) when it cannot be made. It reports nothing until
     // notifications are added, and nothing once it is destroyed.
-    virtual std::shared_ptr<WindowObserver>
-    createObserver(Pid application, WindowNotificationCallback callback, int& status) = 0;
+    virtual std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
+                                                     int& status) = 0;
     // Both may be called from any thread.
-    virtual void addNotification(WindowObserver& observer, Pid application,
-                                 const std::string& name) = 0;
-    virtual void removeNotification(WindowObserver& observer, Pid application,
+    virtual void addNotification(WindowWatch& watch, Pid application, const std::string& name) = 0;
+    virtual void removeNotification(WindowWatch& watch, Pid application,
                                     const std::string& name) = 0;
 };
 
