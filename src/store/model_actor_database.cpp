@@ -11,7 +11,9 @@ namespace orvane {
 ModelActorDatabase::ModelActorDatabase(std::shared_ptr<ModelContainer> container,
                                        platform::MainQueue& mainQueue, RandomSource random)
     : modelContainer_(std::move(container)), mainQueue_(mainQueue), random_(std::move(random)),
-      context_(modelContainer_->file()) {}
+      context_(modelContainer_->file(), [this] {
+          mainQueue_.post([container = modelContainer_] { container->announceChanges(); });
+      }) {}
 
 ModelActorDatabase& ModelActorDatabase::shared() {
     return *sharedInstance<ModelActorDatabase>([] {

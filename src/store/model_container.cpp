@@ -118,8 +118,9 @@ void prepareStore(const std::filesystem::path& file) {
 
 } // namespace
 
-ModelContext::ModelContext(const std::filesystem::path& file)
-    : database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds) {}
+ModelContext::ModelContext(const std::filesystem::path& file, std::function<void()> afterWrite)
+    : database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds),
+      afterWrite_(std::move(afterWrite)) {}
 
 std::vector<AppShortcut> ModelContext::fetchAppShortcuts() {
     SQLite::Statement query(database_, selectAppShortcuts);
@@ -166,6 +167,8 @@ AppShortcut ModelContext::insert(AppShortcut row) {
                  row.useControl, row.useShift, row.keyCode);
     insert.exec();
     row.persistentIdentifier = {database_.getLastInsertRowid()};
+    if (afterWrite_)
+        afterWrite_();
     return row;
 }
 
@@ -175,10 +178,20 @@ void ModelContext::saveShortcutKeys(const AppShortcut& row) {
     SQLite::bind(update, row.useCommand, row.useOption, row.useControl, row.useShift, row.keyCode,
                  row.persistentIdentifier.rowID);
     update.exec();
+    if (afterWrite_)
+        afterWrite_();
 }
 
 ModelContainer::ModelContainer(const std::filesystem::path& file)
-    : file_(file), mainContext_(file) {}
+    : file_(file), mainContext_(file, [this] { announceChanges(); }) {}
+
+platform::Subscription ModelContainer::observeChanges(std::function<void()> onChange) {
+    return changeObservers_.add(std::move(onChange));
+}
+
+void ModelContainer::announceChanges() {
+    changeObservers_.forEach([](const auto& onChange) { onChange(); });
+}
 
 std::variant<std::shared_ptr<ModelContainer>, StoreOpenError>
 ModelContainer::open(const std::filesystem::path& file) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/subscribers.h"
 #include "store/shortcut.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -17,7 +19,8 @@ namespace orvane {
 // SQLite::Exception.
 class ModelContext {
 public:
-    explicit ModelContext(const std::filesystem::path& file);
+    // afterWrite, when given, runs on this context's thread after each committed write.
+    explicit ModelContext(const std::filesystem::path& file, std::function<void()> afterWrite = {});
 
     // Every readable row, in the store's order. A row whose fields cannot be read (an action
     // outside 0 to 6, a key code that is not a number; rows edited by hand) is left out with one
@@ -34,6 +37,7 @@ public:
 
 private:
     SQLite::Database database_;
+    std::function<void()> afterWrite_;
 };
 
 // Why the store could not be opened; the description names the file.
@@ -54,10 +58,18 @@ public:
     const std::filesystem::path& file() const { return file_; }
     ModelContext& mainContext() { return mainContext_; }
 
+    // Main thread only. The observers hear of every row added or changed, whichever context
+    // wrote it: at once for the main context's writes, and for another context's writes once its
+    // thread has told the main thread through announceChanges.
+    platform::Subscription observeChanges(std::function<void()> onChange);
+    void announceChanges();
+
 private:
     explicit ModelContainer(const std::filesystem::path& file);
 
     std::filesystem::path file_;
+    platform::Subscribers<std::function<void()>> changeObservers_;
+    // Last, so that it is made once the observers' list exists.
     ModelContext mainContext_;
 };
 

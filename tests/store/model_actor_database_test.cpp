@@ -430,5 +430,32 @@ TEST(ModelActorDatabaseShared, EndingItFinishesTheWorkAlreadyAskedFor) {
     EXPECT_EXIT(seedAndEndTheSharedInstance(folder.path()), ::testing::ExitedWithCode(7), "");
 }
 
+// The Settings window lists the rows through the main context and follows the store by these
+// announcements: rows added by the worker are heard of on the main queue, never on the worker's
+// thread, and an edit through the main context at once.
+TEST_F(ModelActorDatabaseTest, ObserversHearOfSeededRowsOnTheMainQueueAndOfEditsAtOnce) {
+    makeActor();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int heard = 0;
+    bool heardElsewhere = false;
+    const auto observation = container->observeChanges([&] {
+        ++heard;
+        heardElsewhere = heardElsewhere || std::this_thread::get_id() != mainThread;
+    });
+
+    seed();
+    EXPECT_EQ(heard, 7);
+    EXPECT_FALSE(heardElsewhere);
+    EXPECT_EQ(container->mainContext().fetchAppShortcuts().size(), 7u);
+
+    auto row = container->mainContext().fetchAppShortcuts().at(0);
+    row.useOption = true;
+    container->mainContext().saveShortcutKeys(row);
+    EXPECT_EQ(heard, 8);
+
+    seed();
+    EXPECT_EQ(heard, 8) << "a seeding that adds nothing announces nothing";
+}
+
 } // namespace
 } // namespace orvane

@@ -1,0 +1,13 @@
+#pragma once
+
+// The application's string table. The texts the user sees are keys; a key the table has no
+// entry for is shown as written.
+
+#include <string>
+#include <string_view>
+
+namespace orvane::app {
+
+std::string localizedString(std::string_view key);
+
+} // namespace orvane::app

@@ -1,0 +1,320 @@
+#include "app/recorder/localized_string.h"
+#include "app/recorder/shortcut_recorder.h"
+#include "state_fixture.h"
+#include "temporary_store.h"
+
+#include <gmock/gmock.h>
+#include <numeric>
+
+namespace orvane::app {
+namespace {
+
+using namespace std::chrono_literals;
+using Texts = std::vector<std::string>;
+
+constexpr std::uint16_t keyK = 40;
+constexpr std::uint16_t key1 = 18;
+constexpr ModifierFlags command = modifierFlag::command;
+constexpr ModifierFlags option = modifierFlag::option;
+constexpr ModifierFlags control = modifierFlag::control;
+constexpr ModifierFlags shift = modifierFlag::shift;
+
+// The key caps of a US layout for the keys these tests press; nothing for any other code.
+std::optional<std::string> keyCap(std::uint16_t keyCode) {
+    if (keyCode == keyK)
+        return "K";
+    if (keyCode == key1)
+        return "1";
+    return std::nullopt;
+}
+
+// A recorder over one stored row of a store in a temporary folder, with the state object on the
+// in-memory desktop and its virtual clock.
+class ShortcutRecorderTest : public testing::StateTest {
+protected:
+    void SetUp() override {
+        makeState();
+        settle();
+        container = testing::openStore(folder.storeFile());
+        row = container->mainContext().insert(
+            newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"));
+        recorder = makeRecorder(row);
+    }
+
+    std::unique_ptr<ShortcutRecorder> makeRecorder(const AppShortcut& shortcut) {
+        return std::make_unique<ShortcutRecorder>(shortcut, *state, *container, keyCap);
+    }
+    // The row as the store file holds it now.
+    AppShortcut stored() const {
+        for (const auto& each : container->mainContext().fetchAppShortcuts())
+            if (each.persistentIdentifier == row.persistentIdentifier)
+                return each;
+        throw std::runtime_error("the row is gone");
+    }
+    // A row that already holds Command+K, registered as at start-up.
+    void storeCommandK() {
+        row.useCommand = true;
+        row.keyCode = keyK;
+        container->mainContext().saveShortcutKeys(row);
+        state->registerShortcut(row.sendable());
+        recorder = makeRecorder(row);
+        logs.clear();
+    }
+    Texts shown() const { return recorder->appearance().texts; }
+    std::size_t registrations() const {
+        std::size_t count = 0;
+        for (const auto& text : appLog())
+            count += text.starts_with("Hotkey Register Status") ? 1 : 0;
+        return count;
+    }
+
+    testing::TemporaryFolder folder;
+    std::shared_ptr<ModelContainer> container;
+    AppShortcut row;
+    std::unique_ptr<ShortcutRecorder> recorder;
+};
+
+TEST_F(ShortcutRecorderTest, CommandHeldThenKCommitsAtTheKeyDown) {
+    logs.clear();
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(command);
+    recorder->recordKeyDown(keyK);
+
+    const AppShortcut saved = stored();
+    EXPECT_TRUE(saved.useCommand);
+    EXPECT_FALSE(saved.useOption || saved.useControl || saved.useShift);
+    EXPECT_EQ(saved.keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_EQ(registrations(), 1u);
+    EXPECT_EQ(recorder->pending(), TaskID{});
+    EXPECT_FALSE(recorder->isFocused());
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Super+", "K"}, false, false}));
+
+    queue.advance(5s);
+    EXPECT_EQ(registrations(), 1u) << "nothing more happens once committed";
+}
+
+TEST_F(ShortcutRecorderTest, KThenCommandCommitsOneSecondAfterTheLastChange) {
+    recorder->handleFocusChange(true);
+    recorder->recordKeyDown(keyK);
+    queue.advance(900ms);
+    recorder->recordModifiers(command);
+    EXPECT_EQ(shown(), (Texts{"Super+", "K"}));
+    // The key repeats while held: no change, so the wait goes on from the modifier.
+    queue.advance(500ms);
+    recorder->recordKeyDown(keyK);
+    queue.advance(499ms);
+    EXPECT_EQ(stored().keyCode, unassignedKeyCode);
+    EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
+
+    queue.advance(1ms);
+    EXPECT_TRUE(stored().useCommand);
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_FALSE(recorder->isFocused());
+    EXPECT_EQ(recorder->pending(), TaskID{});
+}
+
+TEST_F(ShortcutRecorderTest, EachChangeOfThePendingValuesStartsTheWaitAgain) {
+    recorder->handleFocusChange(true);
+    recorder->recordKeyDown(keyK);
+    recorder->recordModifiers(option);
+    queue.advance(800ms);
+    recorder->recordModifiers(option | shift);
+    queue.advance(800ms);
+    EXPECT_EQ(stored().keyCode, unassignedKeyCode);
+    queue.advance(200ms);
+    EXPECT_TRUE(stored().useOption);
+    EXPECT_TRUE(stored().useShift);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::alt | Modifier::shift));
+}
+
+TEST_F(ShortcutRecorderTest, AModifierAloneIsDroppedTwoSecondsAfterItsLastChange) {
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(control);
+    EXPECT_EQ(shown(), (Texts{"Ctrl+", "?"})) << "no key yet: the key cap of no key";
+    queue.advance(1999ms);
+    EXPECT_TRUE(recorder->hasTEMPModifier());
+
+    queue.advance(1ms);
+    EXPECT_EQ(recorder->pending(), TaskID{});
+    EXPECT_TRUE(recorder->isFocused());
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Recording..."}, false, true}));
+    EXPECT_EQ(stored(), row);
+    EXPECT_FALSE(stored().useControl);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+}
+
+TEST_F(ShortcutRecorderTest, AKeyAloneIsDroppedTwoSecondsLaterAndNothingIsWritten) {
+    recorder->handleFocusChange(true);
+    recorder->recordKeyDown(keyK);
+    EXPECT_EQ(shown(), (Texts{"Recording..."}));
+    queue.advance(2s);
+    EXPECT_EQ(recorder->pending(), TaskID{});
+    EXPECT_EQ(stored().keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+}
+
+TEST_F(ShortcutRecorderTest, CancelLeavesTheRowAndItsHotKey) {
+    storeCommandK();
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(shift);
+    recorder->cancelRecording();
+
+    EXPECT_FALSE(recorder->isFocused());
+    EXPECT_EQ(recorder->pending(), TaskID{});
+    EXPECT_TRUE(stored().useCommand);
+    EXPECT_FALSE(stored().useShift);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_EQ(shown(), (Texts{"Super+", "K"}));
+    queue.advance(5s);
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_THAT(logs.texts("ViewModel"), ::testing::IsEmpty());
+}
+
+TEST_F(ShortcutRecorderTest, ClearEmptiesTheRowAndReleasesItsHotKey) {
+    storeCommandK();
+    recorder->handleFocusChange(true);
+    recorder->clearAndStopRecording();
+
+    const AppShortcut saved = stored();
+    EXPECT_FALSE(saved.useCommand || saved.useOption || saved.useControl || saved.useShift);
+    EXPECT_EQ(saved.keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+    EXPECT_FALSE(state->shortcutRefs.get().contains(row.persistentIdentifier));
+    EXPECT_EQ(logs.texts("ViewModel"), Texts{"Unregister Hotkey"});
+    EXPECT_FALSE(recorder->isFocused());
+    EXPECT_EQ(shown(), Texts{"Click to Record"});
+}
+
+TEST_F(ShortcutRecorderTest, FocusLostWithACompleteCombinationPendingStillCommits) {
+    recorder->handleFocusChange(true);
+    recorder->recordKeyDown(keyK);
+    recorder->recordModifiers(option);
+    queue.advance(500ms);
+    recorder->handleFocusChange(false);
+    EXPECT_EQ(shown(), Texts{"Click to Record"}) << "the row shows as soon as the focus is gone";
+
+    queue.advance(500ms);
+    EXPECT_TRUE(stored().useOption);
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::alt));
+    EXPECT_EQ(shown(), (Texts{"Alt+", "K"}));
+}
+
+TEST_F(ShortcutRecorderTest, FocusLostWithAModifierAloneShowsTheRowAndDropsItLater) {
+    storeCommandK();
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(control);
+    queue.advance(1s);
+    recorder->handleFocusChange(false);
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Super+", "K"}, false, false}));
+    EXPECT_TRUE(recorder->hasTEMPModifier());
+
+    queue.advance(1s);
+    EXPECT_EQ(recorder->pending(), TaskID{});
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_FALSE(stored().useControl);
+}
+
+TEST_F(ShortcutRecorderTest, ASaveTaskCancelledWithItsRecorderWritesNothing) {
+    recorder->handleFocusChange(true);
+    recorder->recordKeyDown(keyK);
+    recorder->recordModifiers(command);
+    queue.advance(500ms);
+    logs.clear();
+    recorder.reset();
+
+    queue.advance(5s);
+    EXPECT_EQ(stored(), row);
+    EXPECT_EQ(stored().keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+    EXPECT_THAT(logs.records(), ::testing::IsEmpty());
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
+TEST_F(ShortcutRecorderTest, TheModifiersShowInOneOrderWhateverTheOrderOfPressing) {
+    const std::vector<std::vector<ModifierFlags>> pressingOrders = {
+        {control, option, shift, command},
+        {command, shift, option, control},
+        {shift, command, control, option},
+        {option, control, command, shift},
+    };
+    for (const auto& order : pressingOrders) {
+        auto each = makeRecorder(row);
+        each->handleFocusChange(true);
+        ModifierFlags held = 0;
+        for (const ModifierFlags modifier : order)
+            each->recordModifiers(held |= modifier);
+        EXPECT_EQ(each->appearance().texts, (Texts{"Ctrl+", "Alt+", "Shift+", "Super+", "?"}));
+        each->recordKeyDown(keyK);
+        const auto texts = each->appearance().texts;
+        EXPECT_EQ(std::accumulate(texts.begin(), texts.end(), std::string()),
+                  "Ctrl+Alt+Shift+Super+K");
+    }
+}
+
+TEST_F(ShortcutRecorderTest, WhatTheControlShows) {
+    struct Case {
+        const char* what;
+        bool commandStored;
+        std::uint16_t keyStored;
+        bool focused;
+        ModifierFlags pendingModifiers;
+        RecorderAppearance shown;
+    };
+    const Case cases[] = {
+        {"a new row", false, unassignedKeyCode, false, 0, {{"Click to Record"}}},
+        {"a key with no modifier", false, keyK, false, 0, {{"Click to Record"}}},
+        {"a modifier with no key", true, unassignedKeyCode, false, 0, {{"Click to Record"}}},
+        {"a stored shortcut", true, keyK, false, 0, {{"Super+", "K"}}},
+        {"recording a new row", false, unassignedKeyCode, true, 0, {{"Recording..."}, false, true}},
+        {"recording over a stored shortcut", true, keyK, true, 0, {{"Super+", "K"}, true, true}},
+        {"shift pending: 1, not !", true, keyK, true, shift, {{"Shift+", "?"}, false, true}},
+    };
+    for (const Case& each : cases) {
+        AppShortcut shortcut = row;
+        shortcut.useCommand = each.commandStored;
+        shortcut.keyCode = each.keyStored;
+        auto shortcutControl = makeRecorder(shortcut);
+        shortcutControl->handleFocusChange(each.focused);
+        if (each.pendingModifiers)
+            shortcutControl->recordModifiers(each.pendingModifiers);
+        EXPECT_EQ(shortcutControl->appearance(), each.shown) << each.what;
+    }
+}
+
+TEST_F(ShortcutRecorderTest, ShiftWithADigitShowsTheDigit) {
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(shift);
+    recorder->recordKeyDown(key1);
+    EXPECT_EQ(shown(), (Texts{"Shift+", "1"}));
+    EXPECT_TRUE(hotKeys.isRegistered(key1, Modifier::shift));
+}
+
+TEST_F(ShortcutRecorderTest, ARecordingReplacesTheRowsEarlierHotKey) {
+    storeCommandK();
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(control | option);
+    recorder->recordKeyDown(key1);
+    EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_TRUE(hotKeys.isRegistered(key1, Modifier::control | Modifier::alt));
+    EXPECT_EQ(hotKeys.registrationCount(), 1u);
+    EXPECT_EQ(logs.texts("ViewModel"), Texts{"Unregister Hotkey"});
+}
+
+TEST_F(ShortcutRecorderTest, GainingTheFocusAloneStartsNoWait) {
+    recorder->handleFocusChange(true);
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
+TEST(LocalizedString, TheModifierGlyphsReadAsLinuxDesktopsPrintThem) {
+    EXPECT_EQ(localizedString("⌃"), "Ctrl+");
+    EXPECT_EQ(localizedString("⌥"), "Alt+");
+    EXPECT_EQ(localizedString("⇧"), "Shift+");
+    EXPECT_EQ(localizedString("⌘"), "Super+");
+    EXPECT_EQ(localizedString("Click to Record"), "Click to Record");
+}
+
+} // namespace
+} // namespace orvane::app
