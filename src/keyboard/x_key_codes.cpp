@@ -177,4 +177,14 @@ std::optional<xkb_keycode_t> xKeyCodeForVirtualKey(std::uint16_t keyCode, xkb_ke
     return code;
 }
 
+std::optional<std::uint16_t> virtualKeyForXKeyCode(xkb_keycode_t code, xkb_keymap* keymap) {
+    for (std::uint16_t keyCode = 0; keyCode < physicalKeys.size(); ++keyCode) {
+        const auto found =
+            keymap ? xKeyCodeForVirtualKey(keyCode, keymap) : xKeyCodeForVirtualKey(keyCode);
+        if (found == code)
+            return keyCode;
+    }
+    return std::nullopt;
+}
+
 } // namespace orvane

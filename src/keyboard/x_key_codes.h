@@ -22,4 +22,9 @@ std::optional<xkb_keycode_t> xKeyCodeForVirtualKey(std::uint16_t keyCode);
 // key codes the keymap was built with (Xorg's older drivers number keys differently).
 std::optional<xkb_keycode_t> xKeyCodeForVirtualKey(std::uint16_t keyCode, xkb_keymap* keymap);
 
+// The other way: the virtual key code of the key at an X key code, found through the keymap as
+// the grabs find it (so a recorded key is the key its hot key grabs on every layout), or through
+// the evdev key codes without a keymap. Nothing for a key outside the table.
+std::optional<std::uint16_t> virtualKeyForXKeyCode(xkb_keycode_t code, xkb_keymap* keymap);
+
 } // namespace orvane

@@ -188,6 +188,10 @@ void HotKeys::releaseHotKey(HotKeyRef hotKey) {
     std::erase_if(keysDown_, [&](const auto& down) { return down.second == hotKey; });
 }
 
+std::optional<std::uint16_t> HotKeys::virtualKeyForXKeyCode(xcb_keycode_t key) const {
+    return orvane::virtualKeyForXKeyCode(key, keymap_.get());
+}
+
 // --- grabs -----------------------------------------------------------------------------------
 
 std::optional<HotKeys::Grab> HotKeys::grabFor(std::uint16_t keyCode, ModifierSet wanted) const {

@@ -236,6 +236,24 @@ TEST(XKeyCodes, EvdevTableAgreesWithTheKeyNames) {
     EXPECT_EQ(xKeyCodeForVirtualKey(123), 113u);
 }
 
+// A recorded key must be the key its hot key grabs: every key of the table maps back to its own
+// virtual key code, with and without a keymap.
+TEST(XKeyCodes, EveryKeyOfTheTableMapsBackToItsVirtualKeyCode) {
+    XkbInputSources sources(evdevNames("us"));
+    const XkbKeymapPtr keymap = makeXkbKeymap(sources.context(), evdevNames("us"));
+    ASSERT_TRUE(keymap);
+    for (std::uint16_t code = 0; code < 128; ++code) {
+        if (const auto xKey = xKeyCodeForVirtualKey(code, keymap.get())) {
+            EXPECT_EQ(virtualKeyForXKeyCode(*xKey, keymap.get()), code) << code;
+        }
+        if (const auto xKey = xKeyCodeForVirtualKey(code)) {
+            EXPECT_EQ(virtualKeyForXKeyCode(*xKey, nullptr), code) << code;
+        }
+    }
+    EXPECT_EQ(virtualKeyForXKeyCode(45, nullptr), 40u) << "K";
+    EXPECT_EQ(virtualKeyForXKeyCode(255, keymap.get()), std::nullopt);
+}
+
 TEST(XKeyCodes, OutOfRangeCodesHaveNoKey) {
     for (const std::uint16_t code :
          std::initializer_list<std::uint16_t>{52, 63, 127, 128, 1000, 65535}) {
@@ -253,6 +271,10 @@ TEST(XKeyCodes, KeymapsWithOtherKeyCodesFindKeysByName) {
     ASSERT_TRUE(keymap);
     EXPECT_EQ(xKeyCodeForVirtualKey(123, keymap.get()), 100u); // the left arrow
     EXPECT_EQ(xKeyCodeForVirtualKey(0, keymap.get()), 38u);
+
+    // And back, as the recorder reads the key of a key event: the left arrow is 123 again.
+    EXPECT_EQ(virtualKeyForXKeyCode(100, keymap.get()), 123u);
+    EXPECT_NE(virtualKeyForXKeyCode(100, nullptr), 123u) << "100 is another key under evdev";
 
     sources.setKeymap(keymap, oldNames);
     NotificationCenter center;

@@ -1,0 +1,195 @@
+#include "app/shortcut_record_view.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+
+namespace orvane::app {
+namespace {
+
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The modifiers held once the event has happened. Qt already counts a Shift, Control, Alt or
+// Meta key's own press or release; a Super key's it does not, though X gives Super the Meta bit.
+ModifierFlags modifiersAfter(const QKeyEvent& event) {
+    Qt::KeyboardModifiers held = event.modifiers();
+    if (event.key() == Qt::Key_Super_L || event.key() == Qt::Key_Super_R)
+        held.setFlag(Qt::MetaModifier, event.type() == QEvent::KeyPress);
+    ModifierFlags flags = 0;
+    if (held & Qt::MetaModifier)
+        flags |= modifierFlag::command;
+    if (held & Qt::AltModifier)
+        flags |= modifierFlag::option;
+    if (held & Qt::ControlModifier)
+        flags |= modifierFlag::control;
+    if (held & Qt::ShiftModifier)
+        flags |= modifierFlag::shift;
+    return flags;
+}
+
+QToolButton* smallButton(const QString& themeIcon, QStyle::StandardPixmap fallback,
+                         const QString& name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(QIcon::fromTheme(themeIcon, parent->style()->standardIcon(fallback)));
+    button->setAutoRaise(true);
+    // A click on a button must not take the focus from the recording it ends.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    return button;
+}
+
+} // namespace
+
+ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
+                                       ModelContainer& container, VirtualKeyFor virtualKeyFor,
+                                       QWidget* parent, ShortcutRecorder::KeyText keyText)
+    : QWidget(parent), recorder_(std::move(shortcut), state, container, std::move(keyText)),
+      virtualKeyFor_(std::move(virtualKeyFor)), texts_(new QLabel(this)),
+      cancel_(smallButton("edit-undo", QStyle::SP_ArrowBack, "Cancel Recording", this)),
+      clear_(smallButton("edit-clear", QStyle::SP_DialogDiscardButton, "Clear Shortcut", this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName("Shortcut");
+    auto* row = new QHBoxLayout(this);
+    row->setSpacing(0);
+    row->setContentsMargins(5, 3, 5, 3);
+    row->addWidget(texts_, 0, Qt::AlignVCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->setContentsMargins(8, 0, 0, 0);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(clear_);
+    row->addLayout(buttons);
+    connect(cancel_, &QToolButton::clicked, this, [this] { recorder_.cancelRecording(); });
+    connect(clear_, &QToolButton::clicked, this, [this] { recorder_.clearAndStopRecording(); });
+    recorder_.setOnChange([this] { refresh(); });
+    refresh();
+}
+
+QString ShortcutRecordView::text() const {
+    return texts_->text();
+}
+
+// While recording every key is the recorder's: Tab does not move the focus, and no shortcut of
+// the window acts.
+bool ShortcutRecordView::event(QEvent* event) {
+    if (!recorder_.isFocused())
+        return QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        recordKey(static_cast<const QKeyEvent&>(*event));
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+// The key's place comes from the X key code, so the recorded key is the one its hot key grabs
+// whatever the layout; keys outside the table are not recorded.
+void ShortcutRecordView::recordKey(const QKeyEvent& event) {
+    if (isModifierKey(event.key()))
+        return recorder_.recordModifiers(modifiersAfter(event));
+    if (event.type() != QEvent::KeyPress)
+        return;
+    if (leavesByKeyboard(event))
+        return;
+    if (const auto keyCode = virtualKeyFor_(event.nativeScanCode()))
+        recorder_.recordKeyDown(*keyCode);
+}
+
+// A keyboard user must be able to leave the control: Tab with no modifier moves on, Escape with
+// no modifier cancels. With a modifier both are recorded like any other key.
+bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
+    if (modifiersAfter(event) != 0 || recorder_.hasTEMPModifier())
+        return false;
+    if (event.key() == Qt::Key_Tab) {
+        focusNextChild();
+        return true;
+    }
+    if (event.key() == Qt::Key_Escape) {
+        recorder_.cancelRecording();
+        return true;
+    }
+    return false;
+}
+
+void ShortcutRecordView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    recorder_.handleFocusChange(true);
+}
+
+void ShortcutRecordView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    recorder_.handleFocusChange(false);
+}
+
+// Also sent when the window is hidden or closed: a grab must not outlive the visible control.
+void ShortcutRecordView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    recorder_.handleFocusChange(false);
+}
+
+void ShortcutRecordView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor background = palette().color(QPalette::Highlight);
+    background.setAlphaF(0.1f);
+    painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight)) : Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+void ShortcutRecordView::refresh() {
+    const bool recording = recorder_.isFocused();
+    if (recording && !grabbing_) {
+        grabKeyboard();
+        grabbing_ = true;
+    } else if (!recording && grabbing_) {
+        releaseKeyboard();
+        grabbing_ = false;
+    }
+    if (!recording && hasFocus())
+        clearFocus();
+
+    const RecorderAppearance appearance = recorder_.appearance();
+    QString shown;
+    for (const auto& text : appearance.texts)
+        shown += QString::fromStdString(text);
+    texts_->setText(shown);
+    QPalette colours = texts_->palette();
+    colours.setColor(
+        QPalette::WindowText,
+        palette().color(appearance.secondary ? QPalette::PlaceholderText : QPalette::Highlight));
+    texts_->setPalette(colours);
+    cancel_->setVisible(appearance.buttons);
+    clear_->setVisible(appearance.buttons);
+    update();
+}
+
+} // namespace orvane::app

@@ -1,0 +1,58 @@
+#pragma once
+
+// The shortcut control of one stored row in the Settings window. Focused (by a click or by Tab)
+// it records: it takes the whole keyboard with an active X grab, so that every combination
+// reaches it, also one that another client or Orvane itself holds as a hot key, and it lets the
+// keyboard go again on every way out (a recording taken, cancelled or cleared, the focus moved
+// away, the window hidden or closed, the control destroyed: QWidget's destructor lets go of its
+// grab, and the recorder's save task ends with it).
+
+#include "app/recorder/shortcut_recorder.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QKeyEvent;
+class QToolButton;
+
+namespace orvane::app {
+
+class ShortcutRecordView final : public QWidget {
+public:
+    // The virtual key code of the key at an X key code, nothing for a key outside the table.
+    using VirtualKeyFor = std::function<std::optional<std::uint16_t>(std::uint32_t xKeyCode)>;
+
+    ShortcutRecordView(AppShortcut shortcut, OrvaneState& state, ModelContainer& container,
+                       VirtualKeyFor virtualKeyFor, QWidget* parent = nullptr,
+                       ShortcutRecorder::KeyText keyText = {});
+
+    ShortcutRecorder& recorder() { return recorder_; }
+    // The texts shown, side by side.
+    QString text() const;
+    QToolButton* cancelButton() const { return cancel_; }
+    QToolButton* clearButton() const { return clear_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void recordKey(const QKeyEvent& event);
+    bool leavesByKeyboard(const QKeyEvent& event);
+    void refresh();
+
+    ShortcutRecorder recorder_;
+    VirtualKeyFor virtualKeyFor_;
+    QLabel* texts_;
+    QToolButton* cancel_;
+    QToolButton* clear_;
+    bool grabbing_ = false;
+};
+
+} // namespace orvane::app

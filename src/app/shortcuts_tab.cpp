@@ -1,0 +1,112 @@
+#include "app/shortcuts_tab.h"
+
+#include "support/log.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+namespace orvane::app {
+
+ShortcutsTab::ShortcutsTab(OrvaneState& state, std::shared_ptr<ModelContainer> container,
+                           ShortcutRecordView::VirtualKeyFor virtualKeyFor, QWidget* parent,
+                           ShortcutRecorder::KeyText keyText)
+    : QWidget(parent), state_(state), container_(std::move(container)),
+      virtualKeyFor_(std::move(virtualKeyFor)),
+      keyText_(std::move(keyText)), rows_{{{OrvaneShortcut::moveWindowToNextDisplay},
+                                           {OrvaneShortcut::moveWindowToPreviousDisplay},
+                                           {OrvaneShortcut::moveAppWindowsToNextDisplay},
+                                           {OrvaneShortcut::moveAppWindowsToPreviousDisplay},
+                                           {OrvaneShortcut::moveRecentAppsToNextDisplay},
+                                           {OrvaneShortcut::moveRecentAppsToPreviousDisplay}}} {
+    auto* sections = new QVBoxLayout(this);
+    sections->addWidget(section("Front Window", rows_[0], rows_[1]));
+    sections->addWidget(section("Front App", rows_[2], rows_[3]));
+    sections->addWidget(section("Recent Apps", rows_[4], rows_[5]));
+    sections->addStretch();
+    storeChanges_ = container_->observeChanges([this] { followStoreSoon(); });
+    followStore();
+}
+
+ShortcutRecordView* ShortcutsTab::recorderFor(OrvaneShortcut action) const {
+    const auto row = std::ranges::find(rows_, action, &Row::action);
+    return row == rows_.end() ? nullptr : row->recorder;
+}
+
+// A grey header over a framed group of the two rows.
+QWidget* ShortcutsTab::section(const QString& title, Row& next, Row& previous) {
+    auto* group = new QWidget(this);
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QLabel(title, group);
+    QPalette grey = header->palette();
+    grey.setColor(QPalette::WindowText, Qt::gray);
+    header->setPalette(grey);
+    layout->addWidget(header);
+    auto* frame = new QFrame(group);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* rows = new QVBoxLayout(frame);
+    for (Row* row : {&next, &previous}) {
+        row->layout = new QHBoxLayout;
+        row->layout->addWidget(
+            new QLabel(row == &next ? "Move to Next Display" : "Move to Previous Display", frame));
+        row->layout->addStretch();
+        rows->addLayout(row->layout);
+    }
+    layout->addWidget(frame);
+    return group;
+}
+
+// A change is often announced from inside a recorder's own commit: the rows are read once that
+// has returned, and several announcements in a row read them once.
+void ShortcutsTab::followStoreSoon() {
+    if (std::exchange(followPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followPending_ = false;
+            followStore();
+        },
+        Qt::QueuedConnection);
+}
+
+void ShortcutsTab::followStore() {
+    std::vector<AppShortcut> stored;
+    try {
+        stored = container_->mainContext().fetchAppShortcuts();
+    } catch (const SQLite::Exception& failure) {
+        log::viewLogger().error("Failed to load app shortcuts: %@", failure);
+        return;
+    }
+    for (Row& row : rows_)
+        showRow(row, stored);
+    QWidget* before = nullptr;
+    for (const Row& row : rows_) {
+        if (!row.recorder)
+            continue;
+        if (before)
+            setTabOrder(before, row.recorder);
+        before = row.recorder;
+    }
+}
+
+// The same row keeps its recorder, and with it a recording in progress; another row, or none,
+// replaces it.
+void ShortcutsTab::showRow(Row& row, const std::vector<AppShortcut>& stored) {
+    const auto first = std::ranges::find(stored, row.action, &AppShortcut::shortcutName);
+    if (row.recorder && first != stored.end() &&
+        row.recorder->recorder().shortcut().persistentIdentifier == first->persistentIdentifier)
+        return row.recorder->recorder().setShortcut(*first);
+    delete std::exchange(row.recorder, nullptr);
+    if (first == stored.end())
+        return;
+    row.recorder =
+        new ShortcutRecordView(*first, state_, *container_, virtualKeyFor_, this, keyText_);
+    row.layout->addWidget(row.recorder);
+}
+
+} // namespace orvane::app

@@ -1,0 +1,279 @@
+// The recorder control and the Shortcuts tab on Qt's offscreen platform, over a store in a
+// temporary folder and the state object on the in-memory desktop. Key events carry the X key
+// code and the modifiers held before them, as X delivers them.
+
+#include "app/shortcuts_tab.h"
+#include "keyboard/x_key_codes.h"
+#include "state_fixture.h"
+#include "temporary_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace orvane::app {
+namespace {
+
+constexpr std::uint16_t keyK = 40;
+constexpr std::uint32_t xKeyK = 45;
+constexpr std::uint32_t xKeyEscape = 9;
+constexpr std::uint32_t xKeyTab = 23;
+
+std::optional<std::uint16_t> virtualKeyFor(std::uint32_t xKeyCode) {
+    return virtualKeyForXKeyCode(xKeyCode, nullptr);
+}
+
+std::optional<std::string> keyCap(std::uint16_t keyCode) {
+    if (keyCode == keyK)
+        return "K";
+    return std::nullopt;
+}
+
+class ShortcutsTabTest : public testing::StateTest {
+public:
+    static void SetUpTestSuite() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "shortcuts_tab_test";
+        static char* argv[] = {name, nullptr};
+        static QApplication application(argc, argv);
+    }
+
+    void SetUp() override {
+        makeState();
+        settle();
+        container = testing::openStore(folder.storeFile());
+    }
+    AppShortcut addRow(OrvaneShortcut action, const std::string& signature) {
+        return container->mainContext().insert(newAppShortcut(action, signature));
+    }
+    void addAllRows() {
+        for (const OrvaneShortcut action : allOrvaneShortcuts)
+            addRow(action, "QZ0" + std::to_string(rawValue(action)));
+    }
+    // The tab in a window of its own, with a button before it where the focus starts.
+    void openTab() {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        before = new QToolButton(window.get());
+        before->setFocusPolicy(Qt::StrongFocus);
+        layout->addWidget(before);
+        tab = new ShortcutsTab(*state, container, virtualKeyFor, window.get(), keyCap);
+        layout->addWidget(tab);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        before->setFocus();
+        QApplication::processEvents();
+    }
+    AppShortcut stored(OrvaneShortcut action) const {
+        for (const auto& row : container->mainContext().fetchAppShortcuts())
+            if (row.shortcutName == action)
+                return row;
+        throw std::runtime_error("no row");
+    }
+    ShortcutRecordView* first() const {
+        return tab->recorderFor(OrvaneShortcut::moveWindowToNextDisplay);
+    }
+
+    // Sends what X gives for one key: the held modifiers are those before the event.
+    static void key(QWidget* to, QEvent::Type type, int qtKey, Qt::KeyboardModifiers before,
+                    std::uint32_t xKeyCode = 0) {
+        QKeyEvent event(type, qtKey, before, xKeyCode, 0, 0);
+        QApplication::sendEvent(to, &event);
+    }
+    static void pressTab(QWidget* from) { key(from, QEvent::KeyPress, Qt::Key_Tab, {}, xKeyTab); }
+    void pressControlAltK(QWidget* to) {
+        key(to, QEvent::KeyPress, Qt::Key_Control, {});
+        key(to, QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier);
+        key(to, QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, xKeyK);
+    }
+    void focusFirstRecorderWithTab() {
+        pressTab(before);
+        QApplication::processEvents();
+    }
+
+    testing::TemporaryFolder folder;
+    std::shared_ptr<ModelContainer> container;
+    std::unique_ptr<QWidget> window;
+    QToolButton* before = nullptr;
+    ShortcutsTab* tab = nullptr;
+};
+
+TEST_F(ShortcutsTabTest, TabReachesTheFirstRecorderAndControlAltKIsRecordedThere) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    ASSERT_TRUE(first()->hasFocus());
+    EXPECT_EQ(QWidget::keyboardGrabber(), first());
+    EXPECT_EQ(first()->text(), "Recording...");
+    EXPECT_TRUE(first()->cancelButton()->isVisibleTo(first()));
+
+    pressControlAltK(first());
+
+    const AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    EXPECT_TRUE(row.useControl);
+    EXPECT_TRUE(row.useOption);
+    EXPECT_FALSE(row.useCommand || row.useShift);
+    EXPECT_EQ(row.keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::control | Modifier::alt));
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    EXPECT_FALSE(first()->hasFocus());
+    EXPECT_EQ(first()->text(), "Ctrl+Alt+K");
+    EXPECT_FALSE(first()->cancelButton()->isVisibleTo(first()));
+}
+
+TEST_F(ShortcutsTabTest, SuperIsCommandAndCapsLockIsIgnored) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    key(first(), QEvent::KeyPress, Qt::Key_CapsLock, {});
+    key(first(), QEvent::KeyPress, Qt::Key_Super_L, {});
+    EXPECT_EQ(first()->text(), "Super+?");
+    key(first(), QEvent::KeyPress, Qt::Key_K, Qt::MetaModifier, xKeyK);
+    const AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    EXPECT_TRUE(row.useCommand);
+    EXPECT_FALSE(row.useControl || row.useOption || row.useShift);
+    EXPECT_EQ(row.keyCode, keyK);
+}
+
+TEST_F(ShortcutsTabTest, ReleasingTheModifierTakesItOutOfThePendingCombination) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    key(first(), QEvent::KeyPress, Qt::Key_Super_L, {});
+    key(first(), QEvent::KeyRelease, Qt::Key_Super_L, Qt::MetaModifier);
+    key(first(), QEvent::KeyPress, Qt::Key_Shift, {});
+    key(first(), QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(first()->recorder().hasTEMPModifier());
+    EXPECT_EQ(first()->text(), "Recording...");
+}
+
+// The keyboard is the recorder's only while it records: every way out lets it go.
+TEST_F(ShortcutsTabTest, EveryWayOutOfARecordingReleasesTheKeyboard) {
+    const std::vector<std::pair<const char*, std::function<void(ShortcutsTabTest&)>>> waysOut = {
+        {"the cancel button", [](auto& t) { t.first()->cancelButton()->click(); }},
+        {"the clear button", [](auto& t) { t.first()->clearButton()->click(); }},
+        {"the focus moved", [](auto& t) { t.before->setFocus(); }},
+        {"the window hidden", [](auto& t) { t.window->hide(); }},
+        {"the window closed", [](auto& t) { t.window->close(); }},
+        {"the control destroyed", [](auto& t) { delete t.first(); }},
+        {"Escape",
+         [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Escape, {}, xKeyEscape); }},
+        {"Tab", [](auto& t) { pressTab(t.first()); }},
+    };
+    addAllRows();
+    for (const auto& [way, leave] : waysOut) {
+        openTab();
+        focusFirstRecorderWithTab();
+        ASSERT_EQ(QWidget::keyboardGrabber(), first()) << way;
+        const QWidget* next = tab->recorderFor(OrvaneShortcut::moveWindowToPreviousDisplay);
+        leave(*this);
+        QApplication::processEvents();
+        // Tab moves on to the next recorder, which records in turn.
+        EXPECT_EQ(QWidget::keyboardGrabber(), std::string(way) == "Tab" ? next : nullptr) << way;
+        window.reset();
+    }
+}
+
+TEST_F(ShortcutsTabTest, TabMovesFromRecorderToRecorderInTheOrderShown) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    const OrvaneShortcut order[] = {
+        OrvaneShortcut::moveWindowToNextDisplay,
+        OrvaneShortcut::moveWindowToPreviousDisplay,
+        OrvaneShortcut::moveAppWindowsToNextDisplay,
+        OrvaneShortcut::moveAppWindowsToPreviousDisplay,
+        OrvaneShortcut::moveRecentAppsToNextDisplay,
+        OrvaneShortcut::moveRecentAppsToPreviousDisplay,
+    };
+    for (const OrvaneShortcut action : order) {
+        ASSERT_TRUE(tab->recorderFor(action)->hasFocus()) << rawValue(action);
+        pressTab(QApplication::focusWidget());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
+TEST_F(ShortcutsTabTest, ThreeGreyHeadersAndSixRowsWithARecorderWhereARowIsStored) {
+    for (const OrvaneShortcut action : allOrvaneShortcuts)
+        if (action != OrvaneShortcut::moveAppWindowsToPreviousDisplay)
+            addRow(action, "QZ0" + std::to_string(rawValue(action)));
+    openTab();
+    QStringList texts;
+    for (const QLabel* label : tab->findChildren<QLabel*>())
+        if (!dynamic_cast<ShortcutRecordView*>(label->parentWidget()))
+            texts << label->text();
+    EXPECT_EQ(texts,
+              (QStringList{"Front Window", "Move to Next Display", "Move to Previous Display",
+                           "Front App", "Move to Next Display", "Move to Previous Display",
+                           "Recent Apps", "Move to Next Display", "Move to Previous Display"}));
+    const auto* header = tab->findChildren<QLabel*>().front();
+    EXPECT_EQ(header->palette().color(QPalette::WindowText), QColor(Qt::gray));
+    int recorders = 0;
+    for (const QWidget* child : tab->findChildren<QWidget*>())
+        recorders += dynamic_cast<const ShortcutRecordView*>(child) ? 1 : 0;
+    EXPECT_EQ(recorders, 5);
+    EXPECT_EQ(tab->recorderFor(OrvaneShortcut::moveAppWindowsToPreviousDisplay), nullptr);
+    EXPECT_EQ(first()->text(), "Click to Record");
+}
+
+TEST_F(ShortcutsTabTest, ARowAddedOrChangedInTheStoreShowsWithoutReopening) {
+    addRow(OrvaneShortcut::moveWindowToNextDisplay, "QZaa");
+    openTab();
+    EXPECT_EQ(tab->recorderFor(OrvaneShortcut::moveRecentAppsToNextDisplay), nullptr);
+
+    // As the seeding does it on the store's worker, whose announcement comes on the main queue.
+    ModelContext worker(container->file(),
+                        [this] { queue.post([this] { container->announceChanges(); }); });
+    worker.insert(newAppShortcut(OrvaneShortcut::moveRecentAppsToNextDisplay, "QZbb"));
+    queue.runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_NE(tab->recorderFor(OrvaneShortcut::moveRecentAppsToNextDisplay), nullptr);
+
+    AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    row.useShift = true;
+    row.keyCode = keyK;
+    container->mainContext().saveShortcutKeys(row);
+    QApplication::processEvents();
+    EXPECT_EQ(first()->text(), "Shift+K");
+}
+
+TEST_F(ShortcutsTabTest, ARecordingInProgressSurvivesAChangeOfAnotherRow) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    ShortcutRecordView* recording = first();
+    key(recording, QEvent::KeyPress, Qt::Key_Control, {});
+
+    AppShortcut other = stored(OrvaneShortcut::moveRecentAppsToNextDisplay);
+    other.useOption = true;
+    other.keyCode = keyK;
+    container->mainContext().saveShortcutKeys(other);
+    QApplication::processEvents();
+
+    EXPECT_EQ(first(), recording);
+    EXPECT_EQ(QWidget::keyboardGrabber(), recording);
+    EXPECT_EQ(recording->text(), "Ctrl+?");
+}
+
+// The picture of a recorder while it records, for the README.
+TEST_F(ShortcutsTabTest, ScreenshotOfARecorderWhileItRecords) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    key(first(), QEvent::KeyPress, Qt::Key_Control, {});
+    key(first(), QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
+    // Each layout asks its parent's to follow in a later event: a few rounds settle them all.
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    QDir().mkpath(ORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(window->grab().save(ORVANE_SCREENSHOT_DIR "/shortcut-recorder-recording.png"));
+}
+
+} // namespace
+} // namespace orvane::app
