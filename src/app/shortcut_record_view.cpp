@@ -1,5 +1,7 @@
 #include "app/shortcut_record_view.h"
 
+#include "support/log.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -123,20 +125,25 @@ void ShortcutRecordView::recordKey(const QKeyEvent& event) {
         recorder_.recordKeyDown(*keyCode);
 }
 
-// A keyboard user must be able to leave the control: Tab with no modifier moves on, Escape with
-// no modifier cancels. With a modifier both are recorded like any other key.
+// The buttons cannot take the focus from the recording they end, so a keyboard user has keys
+// for them, as Linux desktops' shortcut editors do: with no modifier, Tab moves on, Escape
+// cancels and Backspace clears. With a modifier they are recorded like any other key.
 bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
     if (modifiersAfter(event) != 0 || recorder_.hasTEMPModifier())
         return false;
-    if (event.key() == Qt::Key_Tab) {
+    switch (event.key()) {
+    case Qt::Key_Tab:
         focusNextChild();
         return true;
-    }
-    if (event.key() == Qt::Key_Escape) {
+    case Qt::Key_Escape:
         recorder_.cancelRecording();
         return true;
+    case Qt::Key_Backspace:
+        recorder_.clearAndStopRecording();
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 void ShortcutRecordView::focusInEvent(QFocusEvent* event) {
@@ -167,12 +174,15 @@ void ShortcutRecordView::paintEvent(QPaintEvent*) {
 
 void ShortcutRecordView::refresh() {
     const bool recording = recorder_.isFocused();
+    const auto action = rawValue(recorder_.shortcut().shortcutName);
     if (recording && !grabbing_) {
         grabKeyboard();
         grabbing_ = true;
+        log::viewLogger().debug("Recording the shortcut of action %ld", action);
     } else if (!recording && grabbing_) {
         releaseKeyboard();
         grabbing_ = false;
+        log::viewLogger().debug("Stopped recording the shortcut of action %ld", action);
     }
     if (!recording && hasFocus())
         clearFocus();

@@ -92,6 +92,7 @@ public:
         key(to, QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, xKeyK);
     }
     void focusFirstRecorderWithTab() {
+        before->setFocus();
         pressTab(before);
         QApplication::processEvents();
     }
@@ -164,6 +165,7 @@ TEST_F(ShortcutsTabTest, EveryWayOutOfARecordingReleasesTheKeyboard) {
         {"Escape",
          [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Escape, {}, xKeyEscape); }},
         {"Tab", [](auto& t) { pressTab(t.first()); }},
+        {"Backspace", [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Backspace, {}, 22); }},
     };
     addAllRows();
     for (const auto& [way, leave] : waysOut) {
@@ -177,6 +179,33 @@ TEST_F(ShortcutsTabTest, EveryWayOutOfARecordingReleasesTheKeyboard) {
         EXPECT_EQ(QWidget::keyboardGrabber(), std::string(way) == "Tab" ? next : nullptr) << way;
         window.reset();
     }
+}
+
+TEST_F(ShortcutsTabTest, EscapeCancelsAndBackspaceClearsButWithAModifierBothAreRecorded) {
+    addAllRows();
+    AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    row.useCommand = true;
+    row.keyCode = keyK;
+    container->mainContext().saveShortcutKeys(row);
+    state->registerShortcut(row.sendable());
+    openTab();
+
+    focusFirstRecorderWithTab();
+    key(first(), QEvent::KeyPress, Qt::Key_Escape, {}, xKeyEscape);
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
+
+    focusFirstRecorderWithTab();
+    key(first(), QEvent::KeyPress, Qt::Key_Control, {});
+    key(first(), QEvent::KeyPress, Qt::Key_Escape, Qt::ControlModifier, xKeyEscape);
+    EXPECT_TRUE(stored(OrvaneShortcut::moveWindowToNextDisplay).useControl);
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, 53) << "Escape";
+
+    focusFirstRecorderWithTab();
+    key(first(), QEvent::KeyPress, Qt::Key_Backspace, {}, 22);
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+    EXPECT_EQ(first()->text(), "Click to Record");
 }
 
 TEST_F(ShortcutsTabTest, TabMovesFromRecorderToRecorderInTheOrderShown) {
