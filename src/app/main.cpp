@@ -8,6 +8,7 @@
 #include "app/qt_services.h"
 #include "app/session_type.h"
 #include "app/settings_window.h"
+#include "app/shortcuts_tab.h"
 #include "app/startup.h"
 #include "app/tray.h"
 #include "core/orvane_state.h"
@@ -22,6 +23,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QVBoxLayout>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +113,11 @@ int run(int argc, char** argv) {
                      ORVANE_BUILD_NUMBER, ORVANE_VERSION});
 
     app::SettingsWindow settings;
+    auto* shortcuts =
+        new app::ShortcutsTab(state, sharedModelContainer(), [&hotKeys](std::uint32_t xKeyCode) {
+            return hotKeys->virtualKeyForXKeyCode(xKeyCode);
+        });
+    (new QVBoxLayout(&settings))->addWidget(shortcuts);
     notifications.watch(settings);
     app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
                    app::ApplicationIcons(*desktop));

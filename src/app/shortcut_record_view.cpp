@@ -146,9 +146,30 @@ bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
     }
 }
 
+// The focus a window gives back when it becomes active (also the first time it opens) is not
+// the user's choice of this control: recording waits for a click, Tab, Space or Return, so that
+// opening Settings or coming back to it never takes the keyboard by surprise.
 void ShortcutRecordView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        recorder_.handleFocusChange(true);
+}
+
+void ShortcutRecordView::mousePressEvent(QMouseEvent* event) {
+    QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
     recorder_.handleFocusChange(true);
+}
+
+void ShortcutRecordView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return recorder_.handleFocusChange(true);
+    default:
+        return QWidget::keyPressEvent(event);
+    }
 }
 
 void ShortcutRecordView::focusOutEvent(QFocusEvent* event) {

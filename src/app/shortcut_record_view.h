@@ -1,11 +1,11 @@
 #pragma once
 
-// The shortcut control of one stored row in the Settings window. Focused (by a click or by Tab)
-// it records: it takes the whole keyboard with an active X grab, so that every combination
-// reaches it, also one that another client or Orvane itself holds as a hot key, and it lets the
-// keyboard go again on every way out (a recording taken, cancelled or cleared, the focus moved
-// away, the window hidden or closed, the control destroyed: QWidget's destructor lets go of its
-// grab, and the recorder's save task ends with it).
+// The shortcut control of one stored row in the Settings window. Focused by a click or by Tab
+// (or focused, then Space or Return) it records: it takes the whole keyboard with an active X grab,
+// so that every combination reaches it, also one that another client or Orvane itself holds as a
+// hot key, and it lets the keyboard go again on every way out (a recording taken, cancelled or
+// cleared, the focus moved away, the window hidden or closed, the control destroyed: QWidget's
+// destructor lets go of its grab, and the recorder's save task ends with it).
 
 #include "app/recorder/shortcut_recorder.h"
 
@@ -39,6 +39,8 @@ protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -188,7 +188,9 @@ void HotKeys::releaseHotKey(HotKeyRef hotKey) {
     std::erase_if(keysDown_, [&](const auto& down) { return down.second == hotKey; });
 }
 
-std::optional<std::uint16_t> HotKeys::virtualKeyForXKeyCode(xcb_keycode_t key) const {
+std::optional<std::uint16_t> HotKeys::virtualKeyForXKeyCode(std::uint32_t key) const {
+    if (key < 8 || key > 255)
+        return std::nullopt;
     return orvane::virtualKeyForXKeyCode(key, keymap_.get());
 }
 

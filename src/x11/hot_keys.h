@@ -35,8 +35,9 @@ public:
     platform::Subscription addHandler(HotKeyHandler handler) override;
     GrabResult grabHotKey(std::uint16_t keyCode, ModifierSet modifiers, HotKeyID id) override;
     void releaseHotKey(HotKeyRef hotKey) override;
-    // The virtual key code of the key at an X key code under the keymap the grabs follow.
-    std::optional<std::uint16_t> virtualKeyForXKeyCode(xcb_keycode_t key) const;
+    // The virtual key code of the key at an X key code under the keymap the grabs follow;
+    // nothing for a code that is no X key code or a key outside the table.
+    std::optional<std::uint16_t> virtualKeyForXKeyCode(std::uint32_t key) const;
 
 private:
     // The X modifier bits that carry Super, Alt and NumLock in the modifier mapping; Mod4 and

@@ -208,6 +208,26 @@ TEST_F(ShortcutsTabTest, EscapeCancelsAndBackspaceClearsButWithAModifierBothAreR
     EXPECT_EQ(first()->text(), "Click to Record");
 }
 
+// A window gives its focus back when it becomes active: that must not start a recording.
+TEST_F(ShortcutsTabTest, AWindowThatOpensWithTheFocusOnARecorderRecordsOnlyWhenAsked) {
+    addAllRows();
+    window = std::make_unique<QWidget>();
+    (new QVBoxLayout(window.get()))
+        ->addWidget(tab = new ShortcutsTab(*state, container, virtualKeyFor, window.get(), keyCap));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    ASSERT_TRUE(first()->hasFocus());
+    EXPECT_FALSE(first()->recorder().isFocused());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+
+    key(first(), QEvent::KeyPress, Qt::Key_Space, {}, 65);
+    EXPECT_TRUE(first()->recorder().isFocused());
+    EXPECT_EQ(QWidget::keyboardGrabber(), first());
+    pressControlAltK(first());
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, keyK);
+}
+
 TEST_F(ShortcutsTabTest, TabMovesFromRecorderToRecorderInTheOrderShown) {
     addAllRows();
     openTab();
