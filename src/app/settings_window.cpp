@@ -50,7 +50,7 @@ QHBoxLayout* row(QVBoxLayout* parent) {
 
 SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(services)) {
     setWindowTitle(text("Orvane Settings"));
-    setWindowIcon(QIcon(":/icons/settings.general.svg"));
+    setWindowIcon(QIcon::fromTheme("orvane", QIcon(":/Orvane_Menubar_SVG.svg")));
     makeMenus();
 
     auto* content = new QWidget;
