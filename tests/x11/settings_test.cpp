@@ -94,6 +94,12 @@ TEST_F(Settings, OpensFromTheTrayOnTheStoredTabWhichTheKeyboardChangesAndARestar
     EXPECT_LT(difference(reopened, shortcuts), difference(reopened, general))
         << "the window did not reopen on Shortcuts";
     EXPECT_TRUE(std::filesystem::exists(entry));
+
+    // The menu bar's menus open with Alt and their underlined letters.
+    keys({"alt+h"});
+    EXPECT_TRUE(eventually([&] { return openMenus().size() == 1; })) << "Help did not open";
+    keys({"Escape"});
+    EXPECT_TRUE(menuClosed());
 }
 
 } // namespace
