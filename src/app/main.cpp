@@ -23,7 +23,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QVBoxLayout>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -112,12 +111,18 @@ int run(int argc, char** argv) {
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
                      ORVANE_BUILD_NUMBER, ORVANE_VERSION});
 
-    app::SettingsWindow settings;
-    auto* shortcuts =
+    const app::LaunchAtLogin launchAtLogin(
+        app::autostartFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        QCoreApplication::applicationFilePath().toStdString());
+    app::SettingsWindow settings(
+        {state,
+         userDefaults,
+         launchAtLogin,
+         {ORVANE_WEBSITE_URL, ORVANE_DOCUMENTATION_URL, ORVANE_LICENSES_URL}});
+    settings.setShortcutsPage(
         new app::ShortcutsTab(state, sharedModelContainer(), [&hotKeys](std::uint32_t xKeyCode) {
             return hotKeys->virtualKeyForXKeyCode(xKeyCode);
-        });
-    (new QVBoxLayout(&settings))->addWidget(shortcuts);
+        }));
     notifications.watch(settings);
     app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
                    app::ApplicationIcons(*desktop));

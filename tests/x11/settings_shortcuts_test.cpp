@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::uint16_t keyK = 40;
 
-class SettingsShortcuts : public Tray {
+class SettingsShortcuts : public TrayProgram {
 protected:
     void SetUp() override {
-        Tray::SetUp();
+        TrayProgram::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         startOrvane({"ORVANE_DEBUG=1"});
@@ -82,7 +82,7 @@ protected:
     }
     QImage windowPicture() {
         const Rect frame = frameOf(settings).value_or(Rect{});
-        return picture(frame);
+        return grab(frame);
     }
 
     WindowID settings = 0;
@@ -102,7 +102,7 @@ TEST_F(SettingsShortcuts, ControlAltKRecordedInTheFirstRecorderMovesTheFrontWind
         shown = windowPicture();
         return shown != recordingNothing && shown == before;
     }));
-    savePicture(shown, "shortcut-recorder-recording.png");
+    save(shown, "shortcut-recorder-recording.png");
     other->release(controlKey);
 
     other->typeWith({controlKey, optionKey}, keyK);

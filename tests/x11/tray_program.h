@@ -1,7 +1,8 @@
 #pragma once
 
-// The orvane program with its tray icon on the test desktop's XEmbed tray (trayer), driven as a
-// user drives it: a click on the icon, then the arrow keys and Return in the open menu.
+// Orvane driven through its tray icon on the test desktop's XEmbed tray (trayer), as a user
+// drives it: a click on the icon, then the arrow keys and Return in the open menu; with
+// screenshots of what the user sees.
 
 #include "orvane_program.h"
 #include "tray_host.h"
@@ -11,7 +12,7 @@
 
 namespace orvane::testing {
 
-class Tray : public OrvaneProgram {
+class TrayProgram : public OrvaneProgram {
 protected:
     xcb_connection_t* connection() { return desktop().xcbConnection(); }
 
@@ -49,31 +50,31 @@ protected:
         return eventually([&] { return openMenus().empty(); }, 10s);
     }
 
-    // The screen's area as it is now.
-    QImage picture(const Rect& area) {
+    // The screen's area as it shows now.
+    QImage grab(const Rect& area) {
         xcb_get_image_reply_t* image = xcb_get_image_reply(
             connection(),
             xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, desktop().rootWindow(),
                           std::int16_t(area.minX()), std::int16_t(area.minY()),
                           std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
             nullptr);
-        if (!image) {
-            ADD_FAILURE() << "cannot read the screen";
+        EXPECT_NE(image, nullptr) << "cannot read the screen";
+        if (!image)
             return {};
-        }
-        const QImage copy = QImage(xcb_get_image_data(image), int(area.width()), int(area.height()),
-                                   int(area.width()) * 4, QImage::Format_RGB32)
-                                .copy();
+        const QImage picture =
+            QImage(xcb_get_image_data(image), int(area.width()), int(area.height()),
+                   int(area.width()) * 4, QImage::Format_RGB32)
+                .copy();
         std::free(image);
-        return copy;
+        return picture;
     }
-    // Writes the picture to a PNG file in the build folder.
-    void savePicture(const QImage& shown, const std::string& name) {
+    // Writes the screen's area to a PNG file in the build folder.
+    void screenshot(const Rect& area, const std::string& name) { save(grab(area), name); }
+    void save(const QImage& picture, const std::string& name) {
         const std::string file = std::string(ORVANE_SCREENSHOT_DIR) + "/" + name;
         std::filesystem::create_directories(ORVANE_SCREENSHOT_DIR);
-        EXPECT_TRUE(shown.save(QString::fromStdString(file))) << file;
+        EXPECT_TRUE(picture.save(QString::fromStdString(file))) << file;
     }
-    void screenshot(const Rect& area, const std::string& name) { savePicture(picture(area), name); }
     // The area that holds every open menu, with a margin.
     Rect menusArea() {
         const auto menus = openMenus();
@@ -88,8 +89,6 @@ protected:
         top = std::max(0.0, top - 8);
         return {{left, top}, {right + 8 - left, bottom + 8 - top}};
     }
-    std::string xrandr() { return run({"xrandr", "--current"}); }
-    bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
 };
 
 } // namespace orvane::testing

@@ -3,11 +3,16 @@
 
 #include "tray_program.h"
 
-#include <algorithm>
 #include <sys/wait.h>
 
 namespace orvane::testing {
 namespace {
+
+class Tray : public TrayProgram {
+protected:
+    std::string xrandr() { return run({"xrandr", "--current"}); }
+    bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
+};
 
 TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
     startOrvane();
