@@ -121,13 +121,14 @@ TEST_F(SettingsShortcuts, RecordingACombinationOrvaneHoldsRecordsItAndMovesNothi
     ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
     keys({"Tab"});
     ASSERT_TRUE(eventually([&] { return recording() == "1"; })) << log();
-    const Rect before = frameOf(settings).value_or(Rect{});
+    const Point before = frameOf(settings).value_or(Rect{}).origin;
 
     type(rightArrow); // Command+Option+Right, the first row's shortcut
     EXPECT_TRUE(eventually([&] { return storedKeys(1) == "0|1|1|0|124\n"; })) << storedKeys(1);
     EXPECT_TRUE(stopped("1"));
     EXPECT_EQ(linesOfLog("Hotkey pressed"), 0u) << log();
-    EXPECT_EQ(frameOf(settings), before);
+    // It grows to fit the new text, but stays where it is.
+    EXPECT_EQ(frameOf(settings).value_or(Rect{}).origin, before);
 }
 
 TEST_F(SettingsShortcuts, ClearingReleasesTheHotKeyForOtherClients) {
