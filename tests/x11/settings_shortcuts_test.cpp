@@ -152,5 +152,17 @@ TEST_F(SettingsShortcuts, ClosingTheWindowWhileRecordingReleasesTheKeyboard) {
     EXPECT_TRUE(stopped("0"));
 }
 
+// The recorder holds the keyboard, yet another window can still be activated (by a click, or
+// the window manager): the recording ends there and then.
+TEST_F(SettingsShortcuts, AnotherWindowActivatedWhileRecordingEndsTheRecording) {
+    const auto logo = startLogo(100, 100, 400, 300);
+    openSettings();
+    ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
+
+    activate(logo.window);
+    EXPECT_TRUE(stopped("0")) << log();
+    EXPECT_TRUE(eventually([&] { return otherClientGrabsTheKeyboard(); })) << log();
+}
+
 } // namespace
 } // namespace orvane::testing
