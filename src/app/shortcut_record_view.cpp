@@ -146,13 +146,21 @@ bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
     }
 }
 
-// The focus a window gives back when it becomes active (also the first time it opens) is not
-// the user's choice of this control: recording waits for a click, Tab, Space or Return, so that
-// opening Settings or coming back to it never takes the keyboard by surprise.
+// Only the user's choice of this control records: a click, Tab or Shift+Tab onto it, or Space
+// or Return once it has the focus. The focus a window gives back when it becomes active (also
+// the first time it opens), or that a tab passes on when its page changes, must not take the
+// keyboard by surprise.
 void ShortcutRecordView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason)
-        recorder_.handleFocusChange(true);
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return recorder_.handleFocusChange(true);
+    default:
+        return;
+    }
 }
 
 void ShortcutRecordView::mousePressEvent(QMouseEvent* event) {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <span>
 
 namespace orvane::app {
 namespace {
@@ -40,8 +41,12 @@ public:
         static int argc = 1;
         static char name[] = "shortcuts_tab_test";
         static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
+        application = new QApplication(argc, argv);
     }
+    // Ended before the exit handlers run: Qt's own clean-up at the end of the application reads
+    // statics of its libraries that may be gone by then.
+    static void TearDownTestSuite() { delete std::exchange(application, nullptr); }
+    static inline QApplication* application = nullptr;
 
     void SetUp() override {
         makeState();
@@ -208,8 +213,9 @@ TEST_F(ShortcutsTabTest, EscapeCancelsAndBackspaceClearsButWithAModifierBothAreR
     EXPECT_EQ(first()->text(), "Click to Record");
 }
 
-// A window gives its focus back when it becomes active: that must not start a recording.
-TEST_F(ShortcutsTabTest, AWindowThatOpensWithTheFocusOnARecorderRecordsOnlyWhenAsked) {
+// A window gives its focus back when it becomes active, a page passes it on when shown: neither
+// is the user's choice of the recorder, and neither may start a recording.
+TEST_F(ShortcutsTabTest, AFocusTheUserDidNotGiveToARecorderStartsNoRecording) {
     addAllRows();
     window = std::make_unique<QWidget>();
     (new QVBoxLayout(window.get()))
@@ -220,6 +226,11 @@ TEST_F(ShortcutsTabTest, AWindowThatOpensWithTheFocusOnARecorderRecordsOnlyWhenA
     ASSERT_TRUE(first()->hasFocus());
     EXPECT_FALSE(first()->recorder().isFocused());
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+
+    // As a tab's page passes the focus on when the page changes.
+    tab->recorderFor(OrvaneShortcut::moveWindowToPreviousDisplay)->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    first()->setFocus(Qt::OtherFocusReason);
 
     key(first(), QEvent::KeyPress, Qt::Key_Space, {}, 65);
     EXPECT_TRUE(first()->recorder().isFocused());
@@ -232,14 +243,8 @@ TEST_F(ShortcutsTabTest, TabMovesFromRecorderToRecorderInTheOrderShown) {
     addAllRows();
     openTab();
     focusFirstRecorderWithTab();
-    const OrvaneShortcut order[] = {
-        OrvaneShortcut::moveWindowToNextDisplay,
-        OrvaneShortcut::moveWindowToPreviousDisplay,
-        OrvaneShortcut::moveAppWindowsToNextDisplay,
-        OrvaneShortcut::moveAppWindowsToPreviousDisplay,
-        OrvaneShortcut::moveRecentAppsToNextDisplay,
-        OrvaneShortcut::moveRecentAppsToPreviousDisplay,
-    };
+    // Every action but none, in their order.
+    const auto order = std::span(allOrvaneShortcuts).first(6);
     for (const OrvaneShortcut action : order) {
         ASSERT_TRUE(tab->recorderFor(action)->hasFocus()) << rawValue(action);
         pressTab(QApplication::focusWidget());

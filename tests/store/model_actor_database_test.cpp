@@ -393,14 +393,17 @@ TEST_F(ModelActorDatabaseTest, WorkAskedForBeforeTheActorGoesIsStillDone) {
     if (seen[0] != seen[1])
         std::_Exit(2);
 
-    std::size_t loaded = 0;
+    std::optional<std::size_t> loaded;
     ModelActorDatabase::shared().ensureDefaultShortcuts();
     ModelActorDatabase::shared().fetchAllShortcuts(
         [&](std::vector<AppShortcutSendable> copies) { loaded = copies.size(); });
-    if (!queue.waitUntilPending(10s))
-        std::_Exit(3);
-    queue.runUntilIdle();
-    std::_Exit(loaded == 7 ? 0 : 4);
+    // The seeding's announcements of new rows come on the queue before the fetch's answer.
+    while (!loaded) {
+        if (!queue.waitUntilPending(10s))
+            std::_Exit(3);
+        queue.runUntilIdle();
+    }
+    std::_Exit(loaded == 7u ? 0 : 4);
 }
 
 // The application's instance is made once per process, whichever thread asks first. Checked in a

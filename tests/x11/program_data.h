@@ -39,10 +39,14 @@ inline std::optional<std::string> storeShortcutKeys(const std::filesystem::path&
     {
         sim::ManualQueue queue;
         ModelActorDatabase actor(container, queue);
-        actor.ensureDefaultShortcuts([] {});
-        if (!queue.waitUntilPending(limit))
-            return "the store did not make its default rows";
-        queue.runUntilIdle();
+        bool seeded = false;
+        actor.ensureDefaultShortcuts([&] { seeded = true; });
+        // The announcements of the new rows come on the queue before the end of the seeding.
+        while (!seeded) {
+            if (!queue.waitUntilPending(limit))
+                return "the store did not make its default rows";
+            queue.runUntilIdle();
+        }
     }
     for (AppShortcut row : container->mainContext().fetchAppShortcuts()) {
         for (const StoredKeys& stored : keys) {

@@ -20,19 +20,6 @@ protected:
         startOrvane({"ORVANE_DEBUG=1"});
     }
 
-    // "Settings" from the tray menu; waits until its window is the active one.
-    void openSettings() {
-        ASSERT_TRUE(openMenu());
-        keys({"Up", "Up", "Return"}); // Settings, the row above Quit
-        ASSERT_TRUE(eventually([&] {
-            const std::string found =
-                run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
-            if (found.empty())
-                return false;
-            settings = std::stoul(found);
-            return run({"xdotool", "getactivewindow"}) == std::to_string(settings) + "\n";
-        })) << log();
-    }
     // Control+Tab to the Shortcuts tab, then Tab until a recorder records; gives the action whose
     // recorder took the keyboard first.
     std::string focusARecorderWithTheKeyboard() {
@@ -90,7 +77,7 @@ protected:
 
 TEST_F(SettingsShortcuts, ControlAltKRecordedInTheFirstRecorderMovesTheFrontWindowAtOnce) {
     const auto logo = startLogo(100, 100, 400, 300);
-    openSettings();
+    ASSERT_NE(settings = openSettings(), 0u);
     ASSERT_EQ(focusARecorderWithTheKeyboard(), "0") << "the first recorder: Front Window, Next";
 
     // The picture of a recorder while it records, with Control held.
@@ -117,7 +104,7 @@ TEST_F(SettingsShortcuts, ControlAltKRecordedInTheFirstRecorderMovesTheFrontWind
 
 // While it records, the recorder holds the whole keyboard: Orvane's own hot keys do not fire.
 TEST_F(SettingsShortcuts, RecordingACombinationOrvaneHoldsRecordsItAndMovesNothing) {
-    openSettings();
+    ASSERT_NE(settings = openSettings(), 0u);
     ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
     keys({"Tab"});
     ASSERT_TRUE(eventually([&] { return recording() == "1"; })) << log();
@@ -132,7 +119,7 @@ TEST_F(SettingsShortcuts, RecordingACombinationOrvaneHoldsRecordsItAndMovesNothi
 }
 
 TEST_F(SettingsShortcuts, ClearingReleasesTheHotKeyForOtherClients) {
-    openSettings();
+    ASSERT_NE(settings = openSettings(), 0u);
     ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
     ASSERT_FALSE(other->grab(rightArrow, xCommandOption)) << "Orvane holds Command+Option+Right";
 
@@ -143,7 +130,7 @@ TEST_F(SettingsShortcuts, ClearingReleasesTheHotKeyForOtherClients) {
 }
 
 TEST_F(SettingsShortcuts, ClosingTheWindowWhileRecordingReleasesTheKeyboard) {
-    openSettings();
+    ASSERT_NE(settings = openSettings(), 0u);
     ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
     ASSERT_TRUE(eventually([&] { return !otherClientGrabsTheKeyboard(); }));
 
@@ -156,7 +143,7 @@ TEST_F(SettingsShortcuts, ClosingTheWindowWhileRecordingReleasesTheKeyboard) {
 // the window manager): the recording ends there and then.
 TEST_F(SettingsShortcuts, AnotherWindowActivatedWhileRecordingEndsTheRecording) {
     const auto logo = startLogo(100, 100, 400, 300);
-    openSettings();
+    ASSERT_NE(settings = openSettings(), 0u);
     ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
 
     activate(logo.window);

@@ -9,25 +9,6 @@ namespace {
 
 class Settings : public TrayProgram {
 protected:
-    // Chooses "Settings" in the tray menu and waits until the window manager shows the window
-    // active.
-    WindowID openSettings() {
-        if (!openMenu())
-            return 0;
-        keys({"Up", "Up", "Return"}); // Settings, the row above Quit
-        std::string found;
-        EXPECT_TRUE(eventually([&] {
-            found = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
-            return !found.empty();
-        })) << log();
-        if (found.empty())
-            return 0;
-        const WindowID window = std::stoul(found);
-        EXPECT_TRUE(eventually([&] {
-            return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
-        })) << "the Settings window did not become active";
-        return window;
-    }
     // The window with its frame once its picture stops changing.
     QImage picture(WindowID window) {
         QImage last;
@@ -53,13 +34,13 @@ protected:
     }
 };
 
-// How many pixels differ; every one when the sizes differ.
+// How many pixels differ where both pictures have them, from their top left corners: the window
+// fits its content, so the same tab may come back in another size once its rows have changed.
 qsizetype difference(const QImage& one, const QImage& other) {
-    if (one.size() != other.size())
-        return qsizetype(one.width()) * one.height();
+    const QSize both = one.size().boundedTo(other.size());
     qsizetype count = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
+    for (int y = 0; y < both.height(); ++y)
+        for (int x = 0; x < both.width(); ++x)
             count += one.pixel(x, y) != other.pixel(x, y);
     return count;
 }
