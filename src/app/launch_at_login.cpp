@@ -8,7 +8,7 @@
 namespace orvane::app {
 namespace {
 
-constexpr std::string_view entryName = ORVANE_DESKTOP_ENTRY_ID;
+constexpr std::string_view entryName = "orvane.desktop";
 constexpr std::string_view noFolder = "neither XDG_CONFIG_HOME nor HOME names a folder";
 
 // Characters that make the Exec key's argument need quotes.
