@@ -10,6 +10,7 @@
 #include "app/settings_window.h"
 #include "app/startup.h"
 #include "app/tray.h"
+#include "app/updates/update_controls.h"
 #include "core/orvane_state.h"
 #include "store/model_actor_database.h"
 #include "store/store_location.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -109,6 +111,13 @@ int run(int argc, char** argv) {
     app::runStartup({applicationSupportDirectory(),
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
                      ORVANE_BUILD_NUMBER, ORVANE_VERSION});
+
+    // One updater for the process: every "Check for Updates" control shows this one.
+    app::Updater updater({.feed = QUrl(ORVANE_UPDATE_FEED_URL), .currentVersion = ORVANE_VERSION},
+                         mainQueue, userDefaults);
+    // The release page is an https address: the feed is refused otherwise.
+    const app::UpdateOutcomeDialogs updateDialogs(
+        updater, [](const QUrl& page) { QDesktopServices::openUrl(page); });
 
     app::SettingsWindow settings;
     notifications.watch(settings);
