@@ -124,19 +124,25 @@ std::optional<QHostAddress> networkAddress() {
 }
 
 TEST_F(UpdaterTest, RefusesPlainHttpToAHostThatIsNotLoopbackWithoutConnecting) {
+    // A server on this machine's network address shows that nothing connects; without one, a
+    // name on the network stands for it.
     const auto address = networkAddress();
-    if (!address)
-        GTEST_SKIP() << "this machine has no address besides loopback";
-    FeedServer outside(*address);
-    ASSERT_TRUE(outside.listening());
-    outside.answer(R"({"version": "9.9", "url": "https://orvane.example/"})");
-    const auto updater = makeUpdater(outside.url());
+    std::optional<FeedServer> outside;
+    if (address)
+        outside.emplace(*address);
+    const QUrl feed = outside ? outside->url() : QUrl("http://orvane.example/feed.json");
+    if (outside)
+        outside->answer(R"({"version": "9.9", "url": "https://orvane.example/"})");
+    const auto updater = makeUpdater(feed);
     const auto outcome = check(*updater);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, Kind::failed);
     EXPECT_TRUE(outcome->reason.contains("only over HTTPS")) << outcome->reason.toStdString();
+    EXPECT_TRUE(outcome->reason.contains(feed.toDisplayString())) << outcome->reason.toStdString();
     QCoreApplication::processEvents();
-    EXPECT_EQ(outside.connections(), 0);
+    if (outside) {
+        EXPECT_EQ(outside->connections(), 0);
+    }
 }
 
 TEST_F(UpdaterTest, RefusesARedirectToPlainHttpOutsideThisMachine) {
