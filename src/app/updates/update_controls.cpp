@@ -11,7 +11,8 @@ namespace orvane::app {
 namespace {
 
 QString checkForUpdatesTitle() {
-    return QObject::tr("Check for Updates");
+    // Shown as it stands in every language, as the version is.
+    return QStringLiteral("Check for Updates");
 }
 
 QString packageManagerNote() {
