@@ -99,7 +99,10 @@ void UpdateOutcomeDialogs::show(const UpdateOutcome& outcome) {
         break;
     }
     box->setWindowModality(Qt::NonModal);
+    // An automatic check may end while Settings is closed: the news must not open behind.
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 } // namespace orvane::app
