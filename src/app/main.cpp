@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/tray.h"
 #include "app/updates/update_controls.h"
+#include "app/web_pages.h"
 #include "core/orvane_state.h"
 #include "store/model_actor_database.h"
 #include "store/store_location.h"
@@ -22,7 +23,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -115,11 +115,20 @@ int run(int argc, char** argv) {
     // One updater for the process: every "Check for Updates" control shows this one.
     app::Updater updater({.feed = QUrl(ORVANE_UPDATE_FEED_URL), .currentVersion = ORVANE_VERSION},
                          mainQueue, userDefaults);
-    // The release page is an https address: the feed is refused otherwise.
-    const app::UpdateOutcomeDialogs updateDialogs(
-        updater, [](const QUrl& page) { QDesktopServices::openUrl(page); });
+    const app::UpdateOutcomeDialogs updateDialogs(updater, [](const QUrl& page) {
+        app::openWebPage(page.toString(QUrl::FullyEncoded).toStdString());
+    });
 
-    app::SettingsWindow settings;
+    const app::LaunchAtLogin launchAtLogin(
+        app::autostartFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        QCoreApplication::applicationFilePath().toStdString());
+    app::SettingsWindow settings(
+        {state,
+         userDefaults,
+         launchAtLogin,
+         {ORVANE_WEBSITE_URL, ORVANE_DOCUMENTATION_URL, ORVANE_LICENSES_URL}});
+    settings.setUpdateRow(new app::UpdateRow(updater));
+    settings.setCheckForUpdatesAction(new app::CheckForUpdatesAction(updater));
     notifications.watch(settings);
     app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
                    app::ApplicationIcons(*desktop));

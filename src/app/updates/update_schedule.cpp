@@ -29,11 +29,11 @@ UpdateSchedule::~UpdateSchedule() {
 }
 
 bool UpdateSchedule::enabled() {
-    return defaults_.number(enabledKey).value_or(0) == 1;
+    return defaults_.flag(enabledKey).value_or(false);
 }
 
 void UpdateSchedule::setEnabled(bool enabled) {
-    defaults_.setNumber(enabledKey, enabled ? 1 : 0);
+    defaults_.setFlag(enabledKey, enabled);
     if (timer_)
         queue_.cancel(*std::exchange(timer_, std::nullopt));
     if (enabled)

@@ -30,6 +30,11 @@ public:
         ++writes;
         stored.setNumber(key, value);
     }
+    std::optional<bool> flag(std::string_view key) override { return stored.flag(key); }
+    void setFlag(std::string_view key, bool value) override {
+        ++writes;
+        stored.setFlag(key, value);
+    }
     sim::UserDefaults stored;
     int writes = 0;
 };
@@ -65,7 +70,7 @@ protected:
 TEST_F(UpdateControlsTest, TheToggleStartsFromTheSettingAndWritesOnlyTheUsersChanges) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored);
-        defaults.stored.setNumber(enabledKey, stored ? 1 : 0);
+        defaults.stored.setFlag(enabledKey, stored);
         defaults.writes = 0;
         const auto updater = makeUpdater(server.url());
         UpdateRow row(*updater);
@@ -75,7 +80,7 @@ TEST_F(UpdateControlsTest, TheToggleStartsFromTheSettingAndWritesOnlyTheUsersCha
 
         row.toggle().click();
         EXPECT_EQ(defaults.writes, 1);
-        EXPECT_EQ(defaults.number(enabledKey), stored ? 0.0 : 1.0);
+        EXPECT_EQ(defaults.flag(enabledKey), !stored);
         EXPECT_EQ(updater->automaticallyChecksForUpdates(), !stored);
     }
 }
@@ -110,7 +115,7 @@ TEST_F(UpdateControlsTest, BothCheckButtonsFollowCanCheckForUpdatesAtOnce) {
 }
 
 TEST_F(UpdateControlsTest, ABuildWithoutAFeedSaysUpdatesComeFromThePackageManager) {
-    defaults.stored.setNumber(enabledKey, 1);
+    defaults.stored.setFlag(enabledKey, true);
     const auto updater = makeUpdater(QUrl());
     UpdateRow row(*updater);
     CheckForUpdatesAction action(*updater);

@@ -55,7 +55,7 @@ TEST_F(UpdateScheduleTest, IsOffUntilTheUserTurnsItOnAndThenNothingWaits) {
 TEST_F(UpdateScheduleTest, ChecksAMinuteAfterBeingTurnedOnAndThenOnceADay) {
     const auto schedule = makeSchedule();
     schedule->setEnabled(true);
-    EXPECT_EQ(defaults.number(enabledKey), 1.0);
+    EXPECT_EQ(defaults.flag(enabledKey), true);
     queue.advance(59s);
     EXPECT_EQ(checks, 0);
     queue.advance(1s);
@@ -83,7 +83,7 @@ TEST(UpdateSchedule, AfterARestartWaitsForTheRestOfTheDayFromTheStoredCheck) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastCheckBeforeStart.count());
         Machine machine;
-        machine.defaults.setNumber(enabledKey, 1);
+        machine.defaults.setFlag(enabledKey, true);
         machine.storeLastCheck(c.lastCheckBeforeStart);
         const auto schedule = machine.makeSchedule();
         machine.queue.advance(c.firstCheckAfterStart - 1s);
@@ -100,7 +100,7 @@ TEST(UpdateSchedule, AStoredCheckTimeThatIsNoTimeOrInTheFutureCountsAsNoCheck) {
     for (const double stored : {std::nan(""), 1e300, -1e300, 1e19, aYearAhead}) {
         SCOPED_TRACE(stored);
         Machine machine;
-        machine.defaults.setNumber(enabledKey, 1);
+        machine.defaults.setFlag(enabledKey, true);
         machine.defaults.setNumber(lastCheckKey, stored);
         const auto schedule = machine.makeSchedule();
         machine.queue.advance(1min);
@@ -129,7 +129,7 @@ TEST_F(UpdateScheduleTest, TurningOffStopsTheTimerAndTurningOnAgainKeepsTheDay) 
     queue.advance(1min);
     ASSERT_EQ(checks, 1);
     schedule->setEnabled(false);
-    EXPECT_EQ(defaults.number(enabledKey), 0.0);
+    EXPECT_EQ(defaults.flag(enabledKey), false);
     EXPECT_EQ(queue.pending(), 0u);
     queue.advance(48h);
     EXPECT_EQ(checks, 1);
@@ -147,7 +147,7 @@ TEST_F(UpdateScheduleTest, TurningOffStopsTheTimerAndTurningOnAgainKeepsTheDay) 
 }
 
 TEST_F(UpdateScheduleTest, GoneItLeavesNoTimerBehind) {
-    defaults.setNumber(enabledKey, 1);
+    defaults.setFlag(enabledKey, true);
     makeSchedule().reset();
     EXPECT_EQ(queue.pending(), 0u);
 }
