@@ -16,8 +16,7 @@ QString checkForUpdatesTitle() {
 }
 
 QString packageManagerNote() {
-    return QObject::tr("This build of Orvane gets its updates from the package manager that "
-                       "installed it.");
+    return QObject::tr("Updates come from the package manager that installed Orvane.");
 }
 
 } // namespace
@@ -36,8 +35,9 @@ UpdateRow::UpdateRow(Updater& updater, QWidget* parent)
     if (!updater.hasFeed()) {
         toggle_->setEnabled(false);
         toggle_->setToolTip(packageManagerNote());
+        // Not wrapped: a wrapped label's height follows the width, and the window, which takes
+        // the size of its content, would open at another size on the other tab.
         auto* note = new QLabel(packageManagerNote());
-        note->setWordWrap(true);
         note->setEnabled(false);
         column->addWidget(note);
     }

@@ -20,19 +20,33 @@
 namespace orvane::app {
 namespace {
 
+// The application ends before the program's exit, while the statics that its windows' input
+// devices unregister from still exist.
+class QtApplication final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[22] = "settings_updates_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
 class SettingsUpdatesTest : public testing::StateTest {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "settings_updates_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
-    }
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         makeState();
         settle();
+        makeWindow();
+    }
+    void makeWindow() {
         window = std::make_unique<SettingsWindow>(
             SettingsServices{*state, userDefaults, launchAtLogin, {}, [](std::string_view) {}});
         row = new UpdateRow(updater);
@@ -76,6 +90,22 @@ TEST_F(SettingsUpdatesTest, TheRowStandsInTheGeneralTabAndTabReachesItsControlsI
     EXPECT_EQ(reached[1], &row->toggle());
     EXPECT_EQ(reached[2], &row->checkButton());
     EXPECT_EQ(reached[3], window->findChild<QSlider*>());
+}
+
+// The row is plugged in while the window is still closed, and its page may not be the one it
+// opens on.
+TEST_F(SettingsUpdatesTest, TheWindowHasOneSizeWhicheverTabItOpensOn) {
+    for (const int storedTab : {0, 1}) {
+        SCOPED_TRACE(storedTab);
+        userDefaults.setNumber("selectedSettingsTab", storedTab);
+        makeWindow();
+        window->show();
+        QApplication::processEvents();
+        const QSize opened = window->size();
+        window->tabs().setCurrentIndex(1 - storedTab);
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), opened);
+    }
 }
 
 TEST_F(SettingsUpdatesTest, TheWindowsButtonAndItemAreOffWhileEitherOnesCheckRuns) {
