@@ -115,7 +115,14 @@ int run(int argc, char** argv) {
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
                      ORVANE_BUILD_NUMBER, ORVANE_VERSION});
 
-    app::SettingsWindow settings;
+    const app::LaunchAtLogin launchAtLogin(
+        app::autostartFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+        QCoreApplication::applicationFilePath().toStdString());
+    app::SettingsWindow settings(
+        {state,
+         userDefaults,
+         launchAtLogin,
+         {ORVANE_WEBSITE_URL, ORVANE_DOCUMENTATION_URL, ORVANE_LICENSES_URL}});
     notifications.watch(settings);
     app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
                    app::ApplicationIcons(*desktop));

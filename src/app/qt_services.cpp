@@ -38,8 +38,16 @@ void QtBackgroundQueue::post(std::function<void()> task) {
     pool_.start(std::move(task));
 }
 
+namespace {
+
+QString keyText(std::string_view key) {
+    return QString::fromUtf8(key.data(), qsizetype(key.size()));
+}
+
+} // namespace
+
 std::optional<double> QtUserDefaults::number(std::string_view key) {
-    const QVariant value = settings_.value(QString::fromUtf8(key.data(), qsizetype(key.size())));
+    const QVariant value = settings_.value(keyText(key));
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!value.isValid() || !ok)
@@ -48,7 +56,23 @@ std::optional<double> QtUserDefaults::number(std::string_view key) {
 }
 
 void QtUserDefaults::setNumber(std::string_view key, double value) {
-    settings_.setValue(QString::fromUtf8(key.data(), qsizetype(key.size())), value);
+    settings_.setValue(keyText(key), value);
+    settings_.sync();
+}
+
+// The settings file holds text: a flag reads back as "true" or "false" (QVariant's own reading
+// would take any other text as true).
+std::optional<bool> QtUserDefaults::flag(std::string_view key) {
+    const QString text = settings_.value(keyText(key)).toString();
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    return std::nullopt;
+}
+
+void QtUserDefaults::setFlag(std::string_view key, bool value) {
+    settings_.setValue(keyText(key), value);
     settings_.sync();
 }
 

@@ -47,6 +47,8 @@ class QtUserDefaults final : public platform::UserDefaults {
 public:
     std::optional<double> number(std::string_view key) override;
     void setNumber(std::string_view key, double value) override;
+    std::optional<bool> flag(std::string_view key) override;
+    void setFlag(std::string_view key, bool value) override;
 
 private:
     QSettings settings_{"Orvane", "Orvane"};

@@ -1,12 +1,209 @@
 #include "app/settings_window.h"
 
+#include "core/orvane_state.h"
+#include "platform/user_defaults.h"
+#include "support/log.h"
+
+#include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace orvane::app {
+namespace {
 
-SettingsWindow::SettingsWindow() {
-    setWindowTitle("Orvane Settings");
-    resize(560, 420);
+constexpr int windowMinimumWidth = 420;
+
+QString text(const char* source) {
+    return QCoreApplication::translate("SettingsWindow", source);
+}
+
+QString qtext(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+// A third larger than the window's own font, the way a settings page heads itself.
+QFont titleFont(QFont font) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.35);
+    else
+        font.setPixelSize(int(font.pixelSize() * 1.35));
+    return font;
+}
+
+QHBoxLayout* row(QVBoxLayout* parent) {
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    parent->addLayout(layout);
+    return layout;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(services)) {
+    setWindowTitle(text("Orvane Settings"));
+    setWindowIcon(QIcon::fromTheme("orvane", QIcon(":/Orvane_Menubar_SVG.svg")));
+    makeMenus();
+
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    tabs_ = new QTabWidget;
+    tabs_->setMinimumWidth(windowMinimumWidth);
+    tabs_->addTab(makeGeneralTab(), QIcon(":/icons/settings.general.svg"), text("General"));
+    auto* shortcuts = new QWidget;
+    shortcutsPage_ = new QVBoxLayout(shortcuts);
+    tabs_->addTab(shortcuts, QIcon(":/icons/settings.shortcuts.svg"), text("Shortcuts"));
+    contentLayout->addWidget(tabs_);
+    setCentralWidget(content);
+    // The window takes the size its content asks for, and grows with it (a larger font, a
+    // longer translation); the user has nothing to resize.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    fillFromStoredValues();
+    connect(tabs_, &QTabWidget::currentChanged, this,
+            [this](int index) { services_.defaults.setNumber("selectedSettingsTab", index); });
+}
+
+QWidget* SettingsWindow::makeGeneralTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+
+    auto* title =
+        new QLabel(qtext(generalTitle(appVersionString(), text("Unknown Version").toStdString())));
+    title->setObjectName("title");
+    title->setFont(titleFont(title->font()));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(title);
+
+    auto* rows = new QVBoxLayout;
+    rows->setSpacing(10);
+    layout->addLayout(rows);
+
+    launchAtLogin_ = new QCheckBox(text("Launch at Login"));
+    rows->addWidget(launchAtLogin_);
+    connect(launchAtLogin_, &QCheckBox::toggled, this,
+            [this](bool on) { launchAtLoginChanged(on); });
+
+    updateRow_ = row(rows);
+
+    auto* count = row(rows);
+    recentAppNumberText_ = new QLabel;
+    count->addWidget(recentAppNumberText_);
+    count->addStretch();
+    count->addWidget(new QLabel(QString::number(minimumRecentAppNumber)));
+    recentAppNumber_ = new QSlider(Qt::Horizontal);
+    recentAppNumber_->setRange(minimumRecentAppNumber, maximumRecentAppNumber);
+    recentAppNumber_->setSingleStep(1);
+    recentAppNumber_->setPageStep(1);
+    recentAppNumber_->setTickPosition(QSlider::TicksBelow);
+    recentAppNumber_->setTickInterval(1);
+    recentAppNumber_->setFocusPolicy(Qt::StrongFocus);
+    recentAppNumber_->setAccessibleName(text("Recent apps"));
+    count->addWidget(recentAppNumber_);
+    count->addWidget(new QLabel(QString::number(maximumRecentAppNumber)));
+    connect(recentAppNumber_, &QSlider::valueChanged, this,
+            [this](int value) { recentAppNumberSliderMoved(value); });
+
+    layout->addStretch();
+    return page;
+}
+
+void SettingsWindow::makeMenus() {
+    applicationMenu_ = menuBar()->addMenu(text("&Orvane"));
+    about_ = applicationMenu_->addAction(text("&About Orvane"), this, [this] {
+        QMessageBox::about(
+            this, text("About Orvane"),
+            qtext(generalTitle(appVersionString(), text("Unknown Version").toStdString())) +
+                "\n\n" + text("Move windows between displays from the keyboard."));
+    });
+
+    QMenu* help = menuBar()->addMenu(text("&Help"));
+    const auto page = [this](QMenu* menu, const char* title, const std::string& address) {
+        menu->addAction(text(title), this, [this, address] { services_.openWebPage(address); });
+    };
+    page(help, "&Website", services_.help.website);
+    page(help, "&Documentation", services_.help.documentation);
+    help->addSeparator();
+    page(help, "Open-Source &Licenses", services_.help.licenses);
+}
+
+void SettingsWindow::setShortcutsPage(QWidget* page) {
+    shortcutsPage_->addWidget(page);
+}
+
+// The row comes after the other controls were made: Tab visits its controls in their place,
+// between the toggle and the slider.
+void SettingsWindow::setUpdateRow(QWidget* updateRow) {
+    updateRow_->addWidget(updateRow);
+    QWidget* previous = launchAtLogin_;
+    auto controls = updateRow->findChildren<QWidget*>();
+    controls.prepend(updateRow);
+    for (QWidget* control : controls) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        setTabOrder(previous, control);
+        previous = control;
+    }
+    setTabOrder(previous, recentAppNumber_);
+}
+
+void SettingsWindow::setCheckForUpdatesAction(QAction* action) {
+    const auto actions = applicationMenu_->actions();
+    const auto after = actions.indexOf(about_) + 1;
+    applicationMenu_->insertAction(after < actions.size() ? actions[after] : nullptr, action);
+    action->setParent(this);
+}
+
+void SettingsWindow::fillFromStoredValues() {
+    platform::UserDefaults& defaults = services_.defaults;
+    const QSignalBlocker tabs(tabs_), login(launchAtLogin_), slider(recentAppNumber_);
+    tabs_->setCurrentIndex(int(storedSettingsTab(defaults.number("selectedSettingsTab"))));
+    launchAtLogin_->setChecked(defaults.flag("launchATLogin").value_or(false));
+    const auto count = defaults.number("recentAppNumber");
+    recentAppNumber_->setValue(recentAppSliderPosition(count));
+    showRecentAppNumber(shownRecentAppNumber(count));
+}
+
+// A failed change is logged and undone, so that the toggle shows what the next login does.
+void SettingsWindow::launchAtLoginChanged(bool on) {
+    const LaunchAtLogin& login = services_.launchAtLogin;
+    const auto failure = on ? login.registerApp() : login.unregisterApp();
+    if (!failure) {
+        services_.defaults.setFlag("launchATLogin", on);
+        return;
+    }
+    log::viewLogger().error(on ? "Launch at Login could not be turned on: %s"
+                               : "Launch at Login could not be turned off: %s",
+                            *failure);
+    const QSignalBlocker blocker(launchAtLogin_);
+    launchAtLogin_->setChecked(!on);
+}
+
+void SettingsWindow::recentAppNumberSliderMoved(int value) {
+    const double old =
+        services_.defaults.number("recentAppNumber").value_or(defaultRecentAppNumber);
+    services_.defaults.setNumber("recentAppNumber", value);
+    showRecentAppNumber(value);
+    recentAppNumberChanged(old, value);
+}
+
+void SettingsWindow::recentAppNumberChanged(double /*oldValue*/, double newValue) {
+    if (const auto count = wholeRecentAppNumber(newValue))
+        services_.state.recentAppNumber.set(*count);
+}
+
+void SettingsWindow::showRecentAppNumber(std::int64_t count) {
+    recentAppNumberText_->setText(
+        qtext(rememberRecentAppsText(text("Remember recent %lld apps").toStdString(), count)));
 }
 
 // Qt sends _NET_ACTIVE_WINDOW to an EWMH window manager for activateWindow(); a window manager
@@ -20,9 +217,15 @@ void SettingsWindow::bringAppToFront() {
     activateWindow();
 }
 
+void SettingsWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        fillFromStoredValues();
+    QMainWindow::showEvent(event);
+}
+
 void SettingsWindow::closeEvent(QCloseEvent* event) {
     if (applicationShouldTerminateAfterLastWindowClosed())
-        return QWidget::closeEvent(event);
+        return QMainWindow::closeEvent(event);
     event->ignore();
     hide();
 }

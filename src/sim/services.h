@@ -34,9 +34,12 @@ class UserDefaults final : public platform::UserDefaults {
 public:
     std::optional<double> number(std::string_view key) override;
     void setNumber(std::string_view key, double value) override;
+    std::optional<bool> flag(std::string_view key) override;
+    void setFlag(std::string_view key, bool value) override;
 
 private:
     std::map<std::string, double, std::less<>> numbers_;
+    std::map<std::string, bool, std::less<>> flags_;
 };
 
 // Background work that runs only when a test says so.

@@ -62,5 +62,19 @@ TEST_F(QtServicesTest, UserDefaultsReadBackNumbersAndNothingForOtherValues) {
     EXPECT_EQ(QtUserDefaults().number("launchATLogin"), std::nullopt);
 }
 
+TEST_F(QtServicesTest, UserDefaultsReadBackFlagsAndNothingForOtherValues) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    EXPECT_EQ(QtUserDefaults().flag("launchATLogin"), std::nullopt);
+    QtUserDefaults().setFlag("launchATLogin", true);
+    EXPECT_EQ(QtUserDefaults().flag("launchATLogin"), true);
+    QtUserDefaults().setFlag("launchATLogin", false);
+    EXPECT_EQ(QtUserDefaults().flag("launchATLogin"), false);
+    // Text that QVariant would read as true is no flag.
+    QSettings("Orvane", "Orvane").setValue("launchATLogin", "yes please");
+    EXPECT_EQ(QtUserDefaults().flag("launchATLogin"), std::nullopt);
+}
+
 } // namespace
 } // namespace orvane::app

@@ -1,95 +1,15 @@
 // Orvane's tray icon and menu on the test desktop's XEmbed tray (trayer), driven as a user
 // drives them: a click on the icon, then the arrow keys and Return in the open menu.
 
-#include "orvane_program.h"
-#include "tray_host.h"
+#include "tray_program.h"
 
-#include <QImage>
-#include <algorithm>
 #include <sys/wait.h>
 
 namespace orvane::testing {
 namespace {
 
-class Tray : public OrvaneProgram {
+class Tray : public TrayProgram {
 protected:
-    xcb_connection_t* connection() { return desktop().xcbConnection(); }
-
-    std::optional<FoundWindow> trayIcon() {
-        return findTrayIcon(connection(), desktop().rootWindow());
-    }
-    std::vector<FoundWindow> openMenus() {
-        return findOpenMenus(connection(), desktop().rootWindow());
-    }
-    bool keyboardHeld() {
-        return keyboardHeldByAnotherClient(connection(), desktop().rootWindow());
-    }
-    // Clicks the tray icon with the button and waits until the menu can be typed into: Qt maps
-    // the menu's window first and takes the keyboard after, and a key typed in between goes to
-    // the window that has the focus, not to the menu.
-    bool openMenu(int button = 1) {
-        std::optional<FoundWindow> icon;
-        if (!eventually([&] { return (icon = trayIcon()).has_value(); })) {
-            ADD_FAILURE() << "Orvane's icon is not in the tray\n" << log();
-            return false;
-        }
-        // The first click can come before the tray host has finished embedding the icon; a
-        // person clicks again.
-        const Point centre = centreOf(icon->area);
-        bool open = false;
-        for (int attempt = 0; attempt < 5 && !open; ++attempt) {
-            run({"xdotool", "mousemove", std::to_string(int(centre.x)),
-                 std::to_string(int(centre.y)), "click", std::to_string(button)});
-            open = eventually([&] { return !openMenus().empty(); }, 3s);
-        }
-        EXPECT_TRUE(open) << "no menu opened\n" << log();
-        if (!open)
-            return false;
-        const bool typable = eventually([&] { return keyboardHeld(); });
-        EXPECT_TRUE(typable) << "the open menu did not take the keyboard\n" << log();
-        return typable;
-    }
-    // Keys typed into the open menu, one by one as a person types them.
-    void keys(const std::vector<std::string>& names) {
-        for (const std::string& name : names)
-            run({"xdotool", "key", "--delay", "60", name});
-    }
-    // Closed once its window is gone and the keyboard is free again, so that the next click or
-    // hot key reaches its own target.
-    bool menuClosed() {
-        return eventually([&] { return openMenus().empty() && !keyboardHeld(); }, 10s);
-    }
-
-    // Writes the screen's area to a PNG file in the build folder.
-    void screenshot(const Rect& area, const std::string& name) {
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            connection(),
-            xcb_get_image(connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, desktop().rootWindow(),
-                          std::int16_t(area.minX()), std::int16_t(area.minY()),
-                          std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
-            nullptr);
-        ASSERT_NE(image, nullptr) << "cannot read the screen";
-        const QImage picture(xcb_get_image_data(image), int(area.width()), int(area.height()),
-                             int(area.width()) * 4, QImage::Format_RGB32);
-        const std::string file = std::string(ORVANE_SCREENSHOT_DIR) + "/" + name;
-        std::filesystem::create_directories(ORVANE_SCREENSHOT_DIR);
-        EXPECT_TRUE(picture.save(QString::fromStdString(file))) << file;
-        std::free(image);
-    }
-    // The area that holds every open menu, with a margin.
-    Rect menusArea() {
-        const auto menus = openMenus();
-        double left = 1e9, top = 1e9, right = 0, bottom = 0;
-        for (const FoundWindow& menu : menus) {
-            left = std::min(left, menu.area.minX());
-            top = std::min(top, menu.area.minY());
-            right = std::max(right, menu.area.maxX());
-            bottom = std::max(bottom, menu.area.maxY());
-        }
-        left = std::max(0.0, left - 8);
-        top = std::max(0.0, top - 8);
-        return {{left, top}, {right + 8 - left, bottom + 8 - top}};
-    }
     std::string xrandr() { return run({"xrandr", "--current"}); }
     bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
 };

@@ -1,0 +1,331 @@
+// The Settings window on Qt's offscreen platform with the in-memory desktop: the tab it opens on,
+// the General tab's controls filled from the stored settings without writing them, each control
+// writing its setting when it changes, launch at login with its failures, and the menu bar.
+
+#include "app/settings_window.h"
+#include "core/orvane_state.h"
+#include "state_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+
+namespace orvane::app {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The application ends before the program's exit: Qt's input devices, made while the tests
+// type, unregister themselves from a list that exit would already have taken away.
+class QtApplication final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setApplicationVersion("2.1");
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[21] = "settings_window_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+void press(QWidget* widget, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SettingsWindowTest : public testing::StateTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        makeState();
+        settle();
+    }
+
+    std::unique_ptr<SettingsWindow> makeWindow() {
+        return std::make_unique<SettingsWindow>(
+            SettingsServices{*state,
+                             userDefaults,
+                             launchAtLogin,
+                             {"https://orvane.example/", "file:///usr/share/doc/orvane/index.html",
+                              "file:///usr/share/doc/orvane/open-source-licenses.html"},
+                             [this](std::string_view address) { opened.emplace_back(address); }});
+    }
+    template <typename T> static T* child(QWidget& window) {
+        auto* found = window.findChild<T*>();
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+    static QString countText(QWidget& window) {
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->text().startsWith("Remember recent"))
+                return label->text();
+        return {};
+    }
+    std::filesystem::path autostart() const { return home.path().toStdString() + "/autostart"; }
+
+    QTemporaryDir home;
+    LaunchAtLogin launchAtLogin{autostart(), "/opt/Orvane Apps/bin/orvane"};
+    Texts opened;
+};
+
+TEST_F(SettingsWindowTest, TheWindowIsTitledAndHasTheTwoTabsWithIconsAtLeast420Wide) {
+    auto window = makeWindow();
+    window->show();
+    EXPECT_EQ(window->windowTitle(), "Orvane Settings");
+    QTabWidget& tabs = window->tabs();
+    ASSERT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.tabText(0), "General");
+    EXPECT_EQ(tabs.tabText(1), "Shortcuts");
+    EXPECT_FALSE(tabs.tabIcon(0).isNull());
+    EXPECT_FALSE(tabs.tabIcon(1).isNull());
+    EXPECT_GE(window->width(), 420);
+    EXPECT_EQ(window->size(), window->sizeHint()) << "the window fits its content";
+}
+
+TEST_F(SettingsWindowTest, TheWindowOpensOnTheStoredTabAndGeneralForAnythingElse) {
+    const struct {
+        std::optional<double> stored;
+        int tab;
+    } cases[] = {{std::nullopt, 0}, {0, 0}, {1, 1}, {5, 0}, {-1, 0}, {0.5, 0}, {NAN, 0}};
+    for (const auto& c : cases) {
+        userDefaults = sim::UserDefaults();
+        if (c.stored)
+            userDefaults.setNumber("selectedSettingsTab", *c.stored);
+        auto window = makeWindow();
+        window->show();
+        EXPECT_EQ(window->tabs().currentIndex(), c.tab) << c.stored.value_or(-99);
+    }
+}
+
+TEST_F(SettingsWindowTest, ChoosingATabStoresItsRawValueAndANewWindowOpensOnIt) {
+    auto window = makeWindow();
+    window->show();
+    EXPECT_EQ(userDefaults.number("selectedSettingsTab"), std::nullopt) << "opening writes nothing";
+    window->tabs().setCurrentIndex(1);
+    EXPECT_EQ(userDefaults.number("selectedSettingsTab"), 1.0);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    window->show();
+    EXPECT_EQ(window->tabs().currentIndex(), 1);
+    EXPECT_EQ(makeWindow()->tabs().currentIndex(), 1);
+    window->tabs().setCurrentIndex(0);
+    EXPECT_EQ(userDefaults.number("selectedSettingsTab"), 0.0);
+}
+
+TEST_F(SettingsWindowTest, TheGeneralTabShowsTheStoredCountAndWritesNothingBack) {
+    const struct {
+        std::optional<double> stored;
+        QString text;
+        int slider;
+    } cases[] = {{std::nullopt, "Remember recent 7 apps", 7},
+                 {3, "Remember recent 3 apps", 5},
+                 {7, "Remember recent 7 apps", 7},
+                 {7.9, "Remember recent 7 apps", 7},
+                 {20, "Remember recent 20 apps", 12},
+                 {NAN, "Remember recent 7 apps", 7}};
+    for (const auto& c : cases) {
+        userDefaults = sim::UserDefaults();
+        if (c.stored)
+            userDefaults.setNumber("recentAppNumber", *c.stored);
+        state->recentAppNumber.set(9);
+        auto window = makeWindow();
+        window->show();
+        EXPECT_EQ(countText(*window), c.text);
+        EXPECT_EQ(child<QSlider>(*window)->value(), c.slider) << c.text.toStdString();
+        const auto stored = userDefaults.number("recentAppNumber");
+        EXPECT_EQ(stored.has_value(), c.stored.has_value());
+        if (c.stored && !std::isnan(*c.stored)) {
+            EXPECT_EQ(stored, c.stored) << "the stored count stays until the slider moves";
+        }
+        EXPECT_EQ(state->recentAppNumber.get(), 9) << "showing the tab copies nothing";
+        EXPECT_FALSE(userDefaults.flag("launchATLogin").has_value());
+    }
+}
+
+TEST_F(SettingsWindowTest, MovingTheSliderStoresTheCountAndCarriesItIntoTheState) {
+    userDefaults.setNumber("recentAppNumber", 20);
+    auto window = makeWindow();
+    window->show();
+    QSlider* slider = child<QSlider>(*window);
+    EXPECT_EQ(slider->minimum(), 5);
+    EXPECT_EQ(slider->maximum(), 12);
+    EXPECT_EQ(slider->singleStep(), 1);
+    EXPECT_EQ(slider->pageStep(), 1);
+
+    press(slider, Qt::Key_Left);
+    EXPECT_EQ(userDefaults.number("recentAppNumber"), 11.0);
+    EXPECT_EQ(countText(*window), "Remember recent 11 apps");
+    EXPECT_EQ(state->recentAppNumber.get(), 11);
+    press(slider, Qt::Key_Home);
+    EXPECT_EQ(userDefaults.number("recentAppNumber"), 5.0);
+    EXPECT_EQ(state->recentAppNumber.get(), 5);
+    press(slider, Qt::Key_Left);
+    EXPECT_EQ(slider->value(), 5) << "nothing below 5";
+    press(slider, Qt::Key_End);
+    EXPECT_EQ(userDefaults.number("recentAppNumber"), 12.0);
+    EXPECT_EQ(countText(*window), "Remember recent 12 apps");
+}
+
+TEST_F(SettingsWindowTest, TheTitleIsOrvaneWithTheVersionOrUnknownVersion) {
+    auto window = makeWindow();
+    EXPECT_EQ(window->findChild<QLabel*>("title")->text(), "Orvane 2.1");
+    const QFont base = window->font();
+    EXPECT_GT(window->findChild<QLabel*>("title")->font().pointSizeF(), base.pointSizeF());
+    QApplication::setApplicationVersion("");
+    EXPECT_EQ(makeWindow()->findChild<QLabel*>("title")->text(), "Orvane Unknown Version");
+    QApplication::setApplicationVersion("2.1");
+}
+
+TEST_F(SettingsWindowTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
+    auto window = makeWindow();
+    window->show();
+    QCheckBox* toggle = child<QCheckBox>(*window);
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->click();
+    const auto entry = autostart() / "orvane.desktop";
+    EXPECT_TRUE(std::filesystem::is_regular_file(entry));
+    EXPECT_EQ(userDefaults.flag("launchATLogin"), true);
+    EXPECT_NE(readText(entry).find("Exec=\"/opt/Orvane Apps/bin/orvane\"\n"), std::string::npos);
+    EXPECT_TRUE(makeWindow()->findChild<QCheckBox*>()->isChecked());
+
+    toggle->click();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(userDefaults.flag("launchATLogin"), false);
+}
+
+// A failure reported as success would leave the toggle on for a login that starts nothing.
+TEST_F(SettingsWindowTest, AFailedChangeIsLoggedAndTheToggleAndTheSettingKeepTheOldValue) {
+    // A file where the autostart folder should be: the entry cannot be written.
+    std::ofstream(autostart()) << "in the way";
+    auto window = makeWindow();
+    window->show();
+    QCheckBox* toggle = child<QCheckBox>(*window);
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(userDefaults.flag("launchATLogin"), std::nullopt);
+    const Texts view = logs.texts("View");
+    ASSERT_EQ(view.size(), 1u);
+    EXPECT_NE(view[0].find("Launch at Login could not be turned on: " + autostart().string()),
+              std::string::npos)
+        << view[0];
+
+    // Turning it off fails when the entry cannot be removed: it stays on.
+    std::filesystem::remove(autostart());
+    toggle->click();
+    ASSERT_TRUE(toggle->isChecked());
+    std::filesystem::remove(autostart() / "orvane.desktop");
+    std::filesystem::create_directories(autostart() / "orvane.desktop" / "inside");
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(userDefaults.flag("launchATLogin"), true);
+    EXPECT_EQ(logs.texts("View").size(), 2u);
+}
+
+TEST_F(SettingsWindowTest, TheMenuBarHoldsTheApplicationMenuAndHelpWithTheirAddresses) {
+    auto window = makeWindow();
+    const auto menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&Orvane");
+    EXPECT_EQ(menus[1]->text(), "&Help");
+    const auto titles = [](QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? "-" : action->text());
+        return texts;
+    };
+    EXPECT_EQ(titles(menus[0]->menu()), QStringList{"&About Orvane"});
+    QMenu* help = menus[1]->menu();
+    EXPECT_EQ(titles(help),
+              (QStringList{"&Website", "&Documentation", "-", "Open-Source &Licenses"}));
+    for (QAction* action : help->actions())
+        action->trigger();
+    EXPECT_EQ(opened, (Texts{"https://orvane.example/", "file:///usr/share/doc/orvane/index.html",
+                             "file:///usr/share/doc/orvane/open-source-licenses.html"}));
+
+    // The update item goes right after About, also when more follows it.
+    menus[0]->menu()->addAction("Later");
+    window->setCheckForUpdatesAction(new QAction("Check for Updates"));
+    EXPECT_EQ(titles(menus[0]->menu()),
+              (QStringList{"&About Orvane", "Check for Updates", "Later"}));
+}
+
+TEST_F(SettingsWindowTest, ThePiecesOfOtherPartsGoIntoTheirPlaces) {
+    auto window = makeWindow();
+    auto* page = new QLabel("rows");
+    auto* row = new QCheckBox("Automatically check for updates");
+    window->setShortcutsPage(page);
+    window->setUpdateRow(row);
+    EXPECT_TRUE(window->tabs().widget(1)->isAncestorOf(page));
+    EXPECT_TRUE(window->tabs().widget(0)->isAncestorOf(row));
+}
+
+// Every control is reached with Tab, in the order it shows.
+TEST_F(SettingsWindowTest, TabReachesEveryControlOfTheGeneralTab) {
+    auto window = makeWindow();
+    window->setUpdateRow(new QCheckBox("Automatically check for updates"));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->tabs().tabBar()->setFocus();
+    std::vector<QWidget*> reached;
+    for (int step = 0; step < 5; ++step) {
+        reached.push_back(QApplication::focusWidget());
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    const auto toggles = window->findChildren<QCheckBox*>();
+    ASSERT_EQ(toggles.size(), 2);
+    EXPECT_EQ(reached, (std::vector<QWidget*>{window->tabs().tabBar(), toggles[0], toggles[1],
+                                              child<QSlider>(*window), window->tabs().tabBar()}));
+}
+
+// With a three times larger font the window grows and every text keeps the room it needs.
+TEST_F(SettingsWindowTest, ALargeFontGrowsTheWindowAndClipsNoText) {
+    auto window = makeWindow();
+    window->show();
+    const QSize normal = window->size();
+    struct FontForThisTest {
+        FontForThisTest() {
+            QFont large = font;
+            large.setPointSizeF(font.pointSizeF() * 3);
+            QApplication::setFont(large);
+        }
+        ~FontForThisTest() { QApplication::setFont(font); }
+        const QFont font = QApplication::font();
+    } largeFont;
+    auto larger = makeWindow();
+    larger->show();
+    QApplication::processEvents();
+    EXPECT_GT(larger->width(), normal.width());
+    EXPECT_GT(larger->height(), normal.height());
+    for (QWidget* widget : larger->tabs().widget(0)->findChildren<QWidget*>()) {
+        const char* kind = widget->metaObject()->className();
+        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << kind;
+        EXPECT_GE(widget->height(), widget->minimumSizeHint().height()) << kind;
+    }
+}
+
+} // namespace
+} // namespace orvane::app

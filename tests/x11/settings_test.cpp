@@ -1,0 +1,106 @@
+// The Settings window of the running program on the test desktop: opened from the tray menu,
+// driven with the keyboard, its tab remembered across a restart, launch at login written where
+// the session looks for it, with screenshots of both tabs.
+
+#include "tray_program.h"
+
+namespace orvane::testing {
+namespace {
+
+class Settings : public TrayProgram {
+protected:
+    // Chooses "Settings" in the tray menu and waits until the window manager shows the window
+    // active.
+    WindowID openSettings() {
+        if (!openMenu())
+            return 0;
+        keys({"Up", "Up", "Return"}); // Settings, the row above Quit
+        std::string found;
+        EXPECT_TRUE(eventually([&] {
+            found = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
+            return !found.empty();
+        })) << log();
+        if (found.empty())
+            return 0;
+        const WindowID window = std::stoul(found);
+        EXPECT_TRUE(eventually([&] {
+            return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
+        })) << "the Settings window did not become active";
+        return window;
+    }
+    // The window with its frame once its picture stops changing.
+    QImage picture(WindowID window) {
+        QImage last;
+        EXPECT_TRUE(eventually([&] {
+            const auto frame = frameOf(window);
+            if (!frame)
+                return false;
+            QImage now = grab(*frame);
+            const bool settled = !now.isNull() && now == last;
+            last = std::move(now);
+            return settled;
+        })) << "the window kept changing";
+        return last;
+    }
+    void quit(pid_t orvane) {
+        ASSERT_TRUE(openMenu());
+        keys({"Up", "Return"}); // the last row: Quit
+        EXPECT_TRUE(eventually([&] { return !processRuns(orvane); }, 10s)) << log();
+    }
+    std::string settingsFile() { return readFile(data / "Orvane" / "Orvane.conf"); }
+    bool settingsHold(const std::string& line) {
+        return eventually([&] { return settingsFile().find(line + "\n") != std::string::npos; });
+    }
+};
+
+// How many pixels differ; every one when the sizes differ.
+qsizetype difference(const QImage& one, const QImage& other) {
+    if (one.size() != other.size())
+        return qsizetype(one.width()) * one.height();
+    qsizetype count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != other.pixel(x, y);
+    return count;
+}
+
+TEST_F(Settings, OpensFromTheTrayOnTheStoredTabWhichTheKeyboardChangesAndARestartKeeps) {
+    const pid_t first = startOrvane();
+    const WindowID window = openSettings();
+    ASSERT_NE(window, 0u);
+    const QImage general = picture(window);
+    save(general, "settings-general.png");
+
+    // From the tab bar, which has the focus, to "Launch at Login", which Space turns on.
+    keys({"Tab", "space"});
+    const auto entry = data / "autostart" / "orvane.desktop";
+    EXPECT_TRUE(eventually([&] { return std::filesystem::exists(entry); })) << log();
+    EXPECT_NE(readFile(entry).find(std::string("\nExec=") + ORVANE_PROGRAM + "\n"),
+              std::string::npos)
+        << readFile(entry);
+    EXPECT_TRUE(settingsHold("launchATLogin=true")) << settingsFile();
+
+    keys({"ctrl+Tab"});
+    EXPECT_TRUE(settingsHold("selectedSettingsTab=1")) << settingsFile();
+    const QImage shortcuts = picture(window);
+    save(shortcuts, "settings-shortcuts.png");
+    ASSERT_GT(difference(general, shortcuts), 0);
+
+    quit(first);
+    startOrvane();
+    const WindowID again = openSettings();
+    ASSERT_NE(again, 0u);
+    const QImage reopened = picture(again);
+    EXPECT_LT(difference(reopened, shortcuts), difference(reopened, general))
+        << "the window did not reopen on Shortcuts";
+    EXPECT_TRUE(std::filesystem::exists(entry));
+
+    // The menu bar's menus open with Alt and their underlined letters.
+    keys({"alt+h"});
+    EXPECT_TRUE(eventually([&] { return openMenus().size() == 1; })) << "Help did not open";
+    keys({"Escape"});
+    EXPECT_TRUE(menuClosed());
+}
+
+} // namespace
+} // namespace orvane::testing
