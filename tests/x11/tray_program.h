@@ -35,13 +35,14 @@ protected:
             return false;
         }
         // The first click can come before the tray host has finished embedding the icon; a
-        // person clicks again.
+        // person clicks again. Not too soon: on a busy machine the first menu can take seconds
+        // to build, and a click while it appears lands outside it and closes it.
         const Point centre = centreOf(icon->area);
         bool open = false;
-        for (int attempt = 0; attempt < 5 && !open; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !open; ++attempt) {
             run({"xdotool", "mousemove", std::to_string(int(centre.x)),
                  std::to_string(int(centre.y)), "click", std::to_string(button)});
-            open = eventually([&] { return !openMenus().empty(); }, 3s);
+            open = eventually([&] { return !openMenus().empty(); }, 10s);
         }
         EXPECT_TRUE(open) << "no menu opened\n" << log();
         if (!open)
