@@ -10,6 +10,8 @@
 #include "app/settings_window.h"
 #include "app/startup.h"
 #include "app/tray.h"
+#include "app/updates/update_controls.h"
+#include "app/web_pages.h"
 #include "core/orvane_state.h"
 #include "store/model_actor_database.h"
 #include "store/store_location.h"
@@ -115,6 +117,13 @@ int run(int argc, char** argv) {
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
                      ORVANE_BUILD_NUMBER, ORVANE_VERSION});
 
+    // One updater for the process: every "Check for Updates" control shows this one.
+    app::Updater updater({.feed = QUrl(ORVANE_UPDATE_FEED_URL), .currentVersion = ORVANE_VERSION},
+                         mainQueue, userDefaults);
+    const app::UpdateOutcomeDialogs updateDialogs(updater, [](const QUrl& page) {
+        app::openWebPage(page.toString(QUrl::FullyEncoded).toStdString());
+    });
+
     const app::LaunchAtLogin launchAtLogin(
         app::autostartFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
         QCoreApplication::applicationFilePath().toStdString());
@@ -123,6 +132,8 @@ int run(int argc, char** argv) {
          userDefaults,
          launchAtLogin,
          {ORVANE_WEBSITE_URL, ORVANE_DOCUMENTATION_URL, ORVANE_LICENSES_URL}});
+    settings.setUpdateRow(new app::UpdateRow(updater));
+    settings.setCheckForUpdatesAction(new app::CheckForUpdatesAction(updater));
     notifications.watch(settings);
     app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
                    app::ApplicationIcons(*desktop));

@@ -144,6 +144,10 @@ void SettingsWindow::setShortcutsPage(QWidget* page) {
 // between the toggle and the slider.
 void SettingsWindow::setUpdateRow(QWidget* updateRow) {
     updateRow_->addWidget(updateRow);
+    // A page that is not the current one is laid out only once it shows: the window, opening on
+    // Shortcuts, would take a size without the row.
+    updateRow->parentWidget()->layout()->activate();
+    tabs_->updateGeometry();
     QWidget* previous = launchAtLogin_;
     auto controls = updateRow->findChildren<QWidget*>();
     controls.prepend(updateRow);

@@ -1,12 +1,21 @@
 #include "sim/services.h"
 
 namespace orvane::sim {
+namespace {
 
-std::optional<double> UserDefaults::number(std::string_view key) {
-    const auto found = numbers_.find(key);
-    if (found == numbers_.end())
+template <typename Value>
+std::optional<Value> stored(const std::map<std::string, Value, std::less<>>& values,
+                            std::string_view key) {
+    const auto found = values.find(key);
+    if (found == values.end())
         return std::nullopt;
     return found->second;
+}
+
+} // namespace
+
+std::optional<double> UserDefaults::number(std::string_view key) {
+    return stored(numbers_, key);
 }
 
 void UserDefaults::setNumber(std::string_view key, double value) {
@@ -14,10 +23,7 @@ void UserDefaults::setNumber(std::string_view key, double value) {
 }
 
 std::optional<bool> UserDefaults::flag(std::string_view key) {
-    const auto found = flags_.find(key);
-    if (found == flags_.end())
-        return std::nullopt;
-    return found->second;
+    return stored(flags_, key);
 }
 
 void UserDefaults::setFlag(std::string_view key, bool value) {

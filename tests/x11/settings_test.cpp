@@ -9,25 +9,6 @@ namespace {
 
 class Settings : public TrayProgram {
 protected:
-    // Chooses "Settings" in the tray menu and waits until the window manager shows the window
-    // active.
-    WindowID openSettings() {
-        if (!openMenu())
-            return 0;
-        keys({"Up", "Up", "Return"}); // Settings, the row above Quit
-        std::string found;
-        EXPECT_TRUE(eventually([&] {
-            found = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
-            return !found.empty();
-        })) << log();
-        if (found.empty())
-            return 0;
-        const WindowID window = std::stoul(found);
-        EXPECT_TRUE(eventually([&] {
-            return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
-        })) << "the Settings window did not become active";
-        return window;
-    }
     // The window with its frame once its picture stops changing.
     QImage picture(WindowID window) {
         QImage last;

@@ -62,6 +62,25 @@ protected:
         return eventually([&] { return openMenus().empty() && !keyboardHeld(); }, 10s);
     }
 
+    // Chooses "Settings" in the tray menu and waits until the window manager shows the window
+    // active.
+    WindowID openSettings() {
+        if (!openMenu())
+            return 0;
+        keys({"Up", "Up", "Return"}); // Settings, the row above Quit
+        std::string found;
+        EXPECT_TRUE(eventually([&] {
+            found = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
+            return !found.empty();
+        })) << log();
+        if (found.empty())
+            return 0;
+        const WindowID window = std::stoul(found);
+        EXPECT_TRUE(eventually([&] {
+            return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
+        })) << "the Settings window did not become active";
+        return window;
+    }
     // The screen's area as it shows now.
     QImage grab(const Rect& area) {
         xcb_get_image_reply_t* image = xcb_get_image_reply(

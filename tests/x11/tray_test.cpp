@@ -112,18 +112,8 @@ TEST_F(Tray, MirrorDisplayMirrorsAnOutputAndStopMirroringUndoesIt) {
 
 TEST_F(Tray, SettingsComesToTheFrontWithATaskbarEntryAndClosingItKeepsOrvaneRunning) {
     const pid_t orvane = startOrvane();
-    ASSERT_TRUE(openMenu());
-    keys({"Up", "Up", "Return"}); // Settings, the row above Quit
-    std::string window;
-    ASSERT_TRUE(eventually([&] {
-        window = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
-        return !window.empty();
-    })) << log();
-    window.pop_back();
     // Listed by the window manager (the taskbar's source) and active.
-    EXPECT_TRUE(eventually([&] {
-        return std::stoul(run({"xdotool", "getactivewindow"})) == std::stoul(window);
-    }));
+    ASSERT_NE(openSettings(), 0u) << log();
     EXPECT_NE(run({"wmctrl", "-l"}).find("Orvane Settings"), std::string::npos);
 
     run({"wmctrl", "-c", "Orvane Settings"});

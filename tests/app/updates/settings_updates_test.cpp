@@ -1,0 +1,127 @@
+// The update row and the "Check for Updates" item in the Settings window, both showing one
+// updater, on Qt's offscreen platform with the state object on the in-memory desktop.
+
+#include "app/settings_window.h"
+#include "app/updates/update_controls.h"
+#include "feed_server.h"
+#include "state_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace orvane::app {
+namespace {
+
+// The application ends before the program's exit, while the statics that its windows' input
+// devices unregister from still exist.
+class QtApplication final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[22] = "settings_updates_test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+class SettingsUpdatesTest : public testing::StateTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        makeState();
+        settle();
+        makeWindow();
+    }
+    void makeWindow() {
+        window = std::make_unique<SettingsWindow>(
+            SettingsServices{*state, userDefaults, launchAtLogin, {}, [](std::string_view) {}});
+        row = new UpdateRow(updater);
+        action = new CheckForUpdatesAction(updater);
+        window->setUpdateRow(row);
+        window->setCheckForUpdatesAction(action);
+    }
+
+    QTemporaryDir home;
+    LaunchAtLogin launchAtLogin{home.path().toStdString(), "/usr/bin/orvane"};
+    testing::FeedServer server;
+    Updater updater{{.feed = server.url(), .currentVersion = "1.0"}, queue, userDefaults};
+    std::unique_ptr<SettingsWindow> window;
+    UpdateRow* row = nullptr;
+    CheckForUpdatesAction* action = nullptr;
+};
+
+TEST_F(SettingsUpdatesTest, CheckForUpdatesComesRightAfterAboutInTheApplicationMenu) {
+    const auto menus = window->menuBar()->actions();
+    ASSERT_FALSE(menus.empty());
+    QStringList titles;
+    for (const QAction* item : menus[0]->menu()->actions())
+        titles << item->text();
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles[0], "&About Orvane");
+    EXPECT_EQ(titles[1], "Check for Updates");
+}
+
+TEST_F(SettingsUpdatesTest, TheRowStandsInTheGeneralTabAndTabReachesItsControlsInOrder) {
+    EXPECT_TRUE(window->tabs().widget(0)->isAncestorOf(row));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->tabs().tabBar()->setFocus();
+    std::vector<QWidget*> reached;
+    for (int step = 0; step < 5; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    const QWidget* launch = window->findChildren<QCheckBox*>()[0];
+    EXPECT_EQ(reached[0], launch);
+    EXPECT_EQ(reached[1], &row->toggle());
+    EXPECT_EQ(reached[2], &row->checkButton());
+    EXPECT_EQ(reached[3], window->findChild<QSlider*>());
+}
+
+// The row is plugged in while the window is still closed, and its page may not be the one it
+// opens on.
+TEST_F(SettingsUpdatesTest, TheWindowHasOneSizeWhicheverTabItOpensOn) {
+    for (const int storedTab : {0, 1}) {
+        SCOPED_TRACE(storedTab);
+        userDefaults.setNumber("selectedSettingsTab", storedTab);
+        makeWindow();
+        window->show();
+        QApplication::processEvents();
+        const QSize opened = window->size();
+        window->tabs().setCurrentIndex(1 - storedTab);
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), opened);
+    }
+}
+
+TEST_F(SettingsUpdatesTest, TheWindowsButtonAndItemAreOffWhileEitherOnesCheckRuns) {
+    server.answer(R"({"version": "1.0", "url": "https://orvane.example/"})");
+    for (const auto& start : std::vector<std::function<void()>>{[&] { row->checkButton().click(); },
+                                                                [&] { action->trigger(); }}) {
+        server.hold();
+        start();
+        EXPECT_FALSE(row->checkButton().isEnabled());
+        EXPECT_FALSE(action->isEnabled());
+        server.answerHeld();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return row->checkButton().isEnabled() && action->isEnabled(); }, 20000));
+    }
+    EXPECT_EQ(server.connections(), 2);
+}
+
+} // namespace
+} // namespace orvane::app

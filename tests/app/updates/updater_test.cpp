@@ -1,0 +1,250 @@
+// Update checks against a web server inside the test: each outcome, the refusals, and
+// canCheckForUpdates around a running check. The automatic schedule runs on the manual queue.
+
+#include "app/updates/updater.h"
+#include "feed_server.h"
+#include "log_capture.h"
+#include "sim/manual_queue.h"
+#include "sim/services.h"
+
+#include <QCoreApplication>
+#include <QNetworkInterface>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvane::app {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = UpdateOutcome::Kind;
+using testing::FeedServer;
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "updater_test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+    }
+
+    std::unique_ptr<Updater> makeUpdater(QUrl feed, QString version = "1.2.9",
+                                         std::chrono::milliseconds timeout = 10s) {
+        return std::make_unique<Updater>(
+            UpdaterSettings{.feed = std::move(feed), .currentVersion = version, .timeout = timeout},
+            queue, defaults);
+    }
+
+    // The outcome of the next check that ends, or nothing when none ends in time.
+    static std::optional<UpdateOutcome> nextOutcome(Updater& updater,
+                                                    const std::function<void()>& start) {
+        std::optional<UpdateOutcome> outcome;
+        const auto watching =
+            updater.observeOutcomes([&](const UpdateOutcome& ended) { outcome = ended; });
+        start();
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 20000))
+            return std::nullopt;
+        return outcome;
+    }
+    static std::optional<UpdateOutcome> check(Updater& updater) {
+        return nextOutcome(updater, [&] { updater.checkForUpdates(); });
+    }
+
+    sim::ManualQueue queue;
+    sim::UserDefaults defaults;
+    FeedServer server;
+};
+
+TEST_F(UpdaterTest, TellsOfANewerVersionWithItsReleasePage) {
+    server.answer(R"({"version": "1.2.10", "url": "https://orvane.example/releases/1.2.10"})");
+    const auto updater = makeUpdater(server.url(), "1.2.9");
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::newerVersion);
+    EXPECT_TRUE(outcome->userStarted);
+    EXPECT_EQ(outcome->version, "1.2.10");
+    EXPECT_EQ(outcome->releasePage, QUrl("https://orvane.example/releases/1.2.10"));
+}
+
+TEST_F(UpdaterTest, IsUpToDateWithTheSameOrAnOlderVersionInTheFeed) {
+    for (const char* latest : {"1.2.9", "1.2.9.0", "1.2.8", "0.9"}) {
+        SCOPED_TRACE(latest);
+        server.answer(QByteArray(R"({"url": "https://orvane.example/", "version": ")") + latest +
+                      "\"}");
+        const auto updater = makeUpdater(server.url(), "1.2.9");
+        const auto outcome = check(*updater);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, Kind::upToDate);
+        EXPECT_EQ(outcome->version, latest);
+    }
+}
+
+TEST_F(UpdaterTest, FailsWithTheReasonOnAMalformedFeedOrAnErrorPage) {
+    struct Case {
+        FeedServer::Response response;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{.body = "{\"version\": \"1.3\""}, "not valid JSON"},
+        {{.body = R"({"version": "latest", "url": "https://orvane.example/"})"},
+         "no valid version"},
+        {{.body = R"({"version": "9.9", "url": "http://orvane.example/"})"}, "not an https"},
+        {{.status = "404 Not Found", .body = "no feed here"}, "Not Found"},
+        {{.status = "500 Internal Server Error"}, "Internal Server Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        server.answer(c.response);
+        const auto updater = makeUpdater(server.url());
+        const auto outcome = check(*updater);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, Kind::failed);
+        EXPECT_TRUE(outcome->reason.contains(c.reason)) << outcome->reason.toStdString();
+        EXPECT_TRUE(outcome->releasePage.isEmpty());
+    }
+}
+
+TEST_F(UpdaterTest, FailsWhenTheServerIsUnreachable) {
+    const QUrl closed = FeedServer().url();
+    const auto updater = makeUpdater(closed);
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::failed);
+    EXPECT_TRUE(outcome->reason.contains("refused", Qt::CaseInsensitive))
+        << outcome->reason.toStdString();
+    EXPECT_TRUE(updater->canCheckForUpdates());
+}
+
+// A host of this machine that is not loopback, so that a plain http fetch could reach it.
+std::optional<QHostAddress> networkAddress() {
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address;
+    return std::nullopt;
+}
+
+TEST_F(UpdaterTest, RefusesPlainHttpToAHostThatIsNotLoopbackWithoutConnecting) {
+    // A server on this machine's network address shows that nothing connects; without one, a
+    // name on the network stands for it.
+    const auto address = networkAddress();
+    std::optional<FeedServer> outside;
+    if (address)
+        outside.emplace(*address);
+    const QUrl feed = outside ? outside->url() : QUrl("http://orvane.example/feed.json");
+    if (outside)
+        outside->answer(R"({"version": "9.9", "url": "https://orvane.example/"})");
+    const auto updater = makeUpdater(feed);
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::failed);
+    EXPECT_TRUE(outcome->reason.contains("only over HTTPS")) << outcome->reason.toStdString();
+    EXPECT_TRUE(outcome->reason.contains(feed.toDisplayString())) << outcome->reason.toStdString();
+    QCoreApplication::processEvents();
+    if (outside) {
+        EXPECT_EQ(outside->connections(), 0);
+    }
+}
+
+TEST_F(UpdaterTest, RefusesARedirectToPlainHttpOutsideThisMachine) {
+    server.answer(
+        {.status = "302 Found", .headers = "Location: http://orvane.example/feed.json\r\n"});
+    const auto updater = makeUpdater(server.url());
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::failed);
+    EXPECT_TRUE(outcome->reason.contains("http://orvane.example/feed.json"))
+        << outcome->reason.toStdString();
+}
+
+TEST_F(UpdaterTest, FollowsARedirectOnThisMachine) {
+    FeedServer target;
+    target.answer(R"({"version": "2.0", "url": "https://orvane.example/2.0"})");
+    server.answer({.status = "301 Moved Permanently",
+                   .headers = "Location: " + target.url().toEncoded() + "\r\n"});
+    const auto updater = makeUpdater(server.url());
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::newerVersion);
+}
+
+TEST_F(UpdaterTest, RefusesAnAnswerLargerThanAFeed) {
+    server.answer(QByteArray(1024 * 1024, ' '));
+    const auto updater = makeUpdater(server.url());
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::failed);
+    EXPECT_TRUE(outcome->reason.contains("more than a release feed"))
+        << outcome->reason.toStdString();
+}
+
+TEST_F(UpdaterTest, ACheckThatHangsFailsAtItsDeadline) {
+    server.hold();
+    const auto updater = makeUpdater(server.url(), "1.2.9", 300ms);
+    const auto outcome = check(*updater);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::failed);
+    EXPECT_TRUE(outcome->reason.contains("did not answer within 0.3 seconds"))
+        << outcome->reason.toStdString();
+    EXPECT_TRUE(updater->canCheckForUpdates());
+}
+
+TEST_F(UpdaterTest, CannotCheckWhileACheckRunsAndCanAgainAfterIt) {
+    server.hold();
+    server.answer(R"({"version": "1.2.9", "url": "https://orvane.example/"})");
+    const auto updater = makeUpdater(server.url());
+    std::vector<bool> told;
+    const auto watching =
+        updater->observeCanCheckForUpdates([&](bool can) { told.push_back(can); });
+    EXPECT_EQ(told, std::vector<bool>{true});
+
+    updater->checkForUpdates();
+    EXPECT_FALSE(updater->canCheckForUpdates());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() == 1; }, 10000));
+    // A second request meanwhile starts nothing.
+    updater->checkForUpdates();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.connections(), 1);
+
+    const auto outcome = nextOutcome(*updater, [&] { server.answerHeld(); });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::upToDate);
+    EXPECT_TRUE(updater->canCheckForUpdates());
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(UpdaterTest, WithoutAFeedNeverChecksNorSchedules) {
+    const auto updater = makeUpdater(QUrl());
+    EXPECT_FALSE(updater->hasFeed());
+    EXPECT_FALSE(updater->canCheckForUpdates());
+    updater->setAutomaticallyChecksForUpdates(true);
+    EXPECT_FALSE(updater->automaticallyChecksForUpdates());
+    bool ended = false;
+    const auto watching = updater->observeOutcomes([&](const UpdateOutcome&) { ended = true; });
+    updater->checkForUpdates();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
+TEST_F(UpdaterTest, AnAutomaticCheckRunsOnTheScheduleAndLogsAFailure) {
+    server.answer({.status = "503 Service Unavailable"});
+    const auto updater = makeUpdater(server.url());
+    EXPECT_FALSE(updater->automaticallyChecksForUpdates());
+    updater->setAutomaticallyChecksForUpdates(true);
+    EXPECT_TRUE(updater->automaticallyChecksForUpdates());
+    EXPECT_EQ(server.connections(), 0);
+
+    const testing::LogCapture log;
+    const auto outcome = nextOutcome(*updater, [&] { queue.advance(1min); });
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->userStarted);
+    EXPECT_EQ(outcome->kind, Kind::failed);
+    const auto lines = log.texts("App");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("Automatic update check failed: ")) << lines[0];
+    EXPECT_EQ(server.connections(), 1);
+}
+
+} // namespace
+} // namespace orvane::app
