@@ -12,7 +12,8 @@
 // at 60 Hz (16.7 ms).
 //
 // Then, with the menu closed, Orvane's wake-ups over 60 s (the context switches of all its
-// threads, from /proc) and its resident memory with the menu built. Goals: no wake-ups, under
+// threads, from /proc, named by thread; a thread that ended meanwhile counts one) and its
+// resident memory with the menu built. Goals: no wake-ups, under
 // 40 MB.
 
 #include "benchmark_main.h"
@@ -43,30 +44,49 @@ constexpr double frameMilliseconds = 1000.0 / 60;
 constexpr auto idleTime = 60s;
 constexpr auto pause = 150ms;
 
-// The context switches of each of the process's threads, from /proc/PID/task/*/status.
-std::map<std::string, long long> contextSwitches(pid_t pid) {
-    std::map<std::string, long long> threads;
+struct ThreadSwitches {
+    std::string name;
+    long long switches = 0;
+};
+
+// The context switches of each of the process's threads by thread id, with the thread's name,
+// from /proc/PID/task/*.
+std::map<std::string, ThreadSwitches> contextSwitches(pid_t pid) {
+    std::map<std::string, ThreadSwitches> threads;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
     for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        ThreadSwitches& thread = threads[task.path().filename()];
+        std::getline(std::ifstream(task.path() / "comm"), thread.name);
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);)
             for (const std::string_view key :
                  {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
                 if (line.starts_with(key))
-                    threads[task.path().filename()] += std::stoll(line.substr(key.size()));
+                    thread.switches += std::stoll(line.substr(key.size()));
     }
     return threads;
 }
 
-// The switches between two readings: of the threads that ran at the first, what they added;
-// of the threads started since, all of theirs.
-long long wakeUpsBetween(const std::map<std::string, long long>& before,
-                         const std::map<std::string, long long>& after) {
+// The wake-ups between two readings: of the threads that ran at both, what they added; of the
+// threads started since, all of theirs; a thread that ended in between woke at least once, to
+// end, and took its count with it. Each thread that woke is named.
+long long wakeUpsBetween(const std::map<std::string, ThreadSwitches>& before,
+                         const std::map<std::string, ThreadSwitches>& after) {
     long long sum = 0;
-    for (const auto& [thread, count] : after) {
-        const auto earlier = before.find(thread);
-        sum += count - (earlier == before.end() ? 0 : earlier->second);
+    for (const auto& [id, thread] : after) {
+        const auto earlier = before.find(id);
+        const long long added =
+            thread.switches - (earlier == before.end() ? 0 : earlier->second.switches);
+        if (added > 0)
+            std::cout << "  thread " << id << " \"" << thread.name << "\": " << added
+                      << (earlier == before.end() ? " (started meanwhile)" : "") << "\n";
+        sum += added;
     }
+    for (const auto& [id, thread] : before)
+        if (!after.contains(id)) {
+            std::cout << "  thread " << id << " \"" << thread.name << "\": ended meanwhile\n";
+            ++sum;
+        }
     return sum;
 }
 
@@ -213,10 +233,11 @@ int run(int opens) {
 
     const auto before = contextSwitches(*orvane);
     std::this_thread::sleep_for(idleTime);
+    std::cout << "Idle for " << idleTime.count() << " s with the menu closed:\n";
     const long long wakeUps = wakeUpsBetween(before, contextSwitches(*orvane));
     const double resident = residentMegabytes(*orvane);
-    std::cout << "Idle for " << idleTime.count() << " s with the menu closed: " << wakeUps
-              << " wake-ups (goal: none: " << (wakeUps == 0 ? "met" : "missed") << ")\n"
+    std::cout << "  " << wakeUps << " wake-ups (goal: none: " << (wakeUps == 0 ? "met" : "missed")
+              << ")\n"
               << "Resident memory with the menu built: " << resident
               << " MB (goal: under 40 MB: " << (resident < 40 ? "met" : "missed") << ")\n";
     return 0;

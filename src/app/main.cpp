@@ -24,6 +24,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QPixmapCache>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -92,6 +93,10 @@ int run(int argc, char** argv) {
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(ORVANE_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's pixmap cache trims itself on a 30 s timer, one pixmap a turn, for as long as it
+    // holds any: after each paint of the tray icon or the menu Orvane would wake every 30 s for
+    // minutes. Its icons are small and few; drawing them again costs less than those wake-ups.
+    QPixmapCache::setCacheLimit(0);
     exitSignals.watch();
 
     app::QtMainQueue mainQueue;

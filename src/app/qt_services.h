@@ -32,6 +32,9 @@ private:
 // Its own pool of threads, so that Orvane can wait for its own background work at exit.
 class QtBackgroundQueue final : public platform::BackgroundQueue {
 public:
+    // Qt ends a pool thread that has been idle for 30 s, which wakes it once more after every
+    // burst of work; idle threads that wait without a timeout keep Orvane asleep.
+    QtBackgroundQueue() { pool_.setExpiryTimeout(-1); }
     void post(std::function<void()> task) override;
     // Returns once every task posted so far has run.
     void waitForDone() { pool_.waitForDone(); }

@@ -55,14 +55,13 @@ WindowID Desktop::openWindow(Pid application, Rect frame) {
     return id;
 }
 
-void Desktop::failObserverCreation(Pid application, int status) {
-    observerFailures_[application] = status;
+void Desktop::failWatchCreation(Pid application, int status) {
+    watchFailures_[application] = status;
 }
 
 std::shared_ptr<WindowWatch> Desktop::createWatch(Pid application, WindowEventCallback callback,
                                                   int& status) {
-    if (const auto failure = observerFailures_.find(application);
-        failure != observerFailures_.end()) {
+    if (const auto failure = watchFailures_.find(application); failure != watchFailures_.end()) {
         status = failure->second;
         return nullptr;
     }

@@ -51,17 +51,17 @@ public:
     // Windows of an application are listed front to back in the order they were added.
     WindowID addWindow(Pid application, Rect frame);
     void removeWindow(WindowID window);
-    // A new window: observers of its application that listen for "AXWindowCreated" hear of it.
+    // A new window: watches of its application that listen for "AXWindowCreated" hear of it.
     WindowID openWindow(Pid application, Rect frame);
-    // Observer creation for the application fails with this status.
-    void failObserverCreation(Pid application, int status);
-    // The notifications live observers of the application currently listen for.
-    std::set<std::string> observedNotifications(Pid application) const {
+    // Watch creation for the application fails with this status.
+    void failWatchCreation(Pid application, int status);
+    // The notifications live watches of the application currently listen for.
+    std::set<std::string> watchedNotifications(Pid application) const {
         return watches_.notifications(application);
     }
-    std::size_t liveObserverCount() const { return watches_.liveCount(); }
-    // Delivers a window notification to the live observers of the application.
-    void notifyObservers(Pid application, const std::string& name) {
+    std::size_t liveWatchCount() const { return watches_.liveCount(); }
+    // Delivers a window notification to the live watches of the application.
+    void notifyWatches(Pid application, const std::string& name) {
         watches_.notify(application, name);
     }
     void setPositionReadable(WindowID window, bool readable);
@@ -148,7 +148,7 @@ private:
     WindowID nextWindow_ = 1;
     std::vector<std::string> systemLog_;
     std::optional<std::string> ownDesktopId_;
-    std::map<Pid, int> observerFailures_;
+    std::map<Pid, int> watchFailures_;
     platform::WindowWatches watches_;
 };
 

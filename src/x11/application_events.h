@@ -3,8 +3,8 @@
 // The applications' life told as notifications, and their records. Launches, new windows and
 // (with the processes) terminations come from the window manager's client list, activations from
 // the active window, hiding from the clients' _NET_WM_STATE, space changes from the current
-// desktop, screen changes from RandR. They are followed from the first subscription or observer
-// on, and delivered while events are handled, on the thread that handles them.
+// desktop, screen changes from RandR. They are followed from the first subscription or watch on,
+// and delivered while events are handled, on the thread that handles them.
 //
 // One record per process, made when the process is first seen and kept until it ends, so that
 // the record of a termination is the one of the launch although the ended process can no longer
@@ -60,7 +60,7 @@ private:
     // Reads the clients again and delivers what changed about the applications.
     void followClients();
     void deliver(const ApplicationChange& change);
-    // Tells the creations nobody heard to the observers that listen now.
+    // Tells the creations nobody heard to the watches that listen now.
     void tellUnheardCreations();
     RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass);
     // The class of the process's first listed window, as far as it is followed.
@@ -81,7 +81,7 @@ private:
     bool clientsChanged_ = false;
     bool screenChanged_ = false;
     std::set<xcb_window_t> statesChanged_;
-    // Processes with a new window that no observer heard of; gone when one hears or it ends.
+    // Processes with a new window that no watch heard of; gone when one hears or it ends.
     std::set<Pid> unheardCreations_;
     std::optional<std::uint32_t> currentDesktop_;
 };

@@ -13,7 +13,7 @@
 // properties change: a window list then costs only the trip that brings the frames of its
 // windows along, so that moving every window of an application costs one round trip, not a few
 // per window. Frames are written without waiting for an answer. Main thread only, but for the
-// observers' addNotification and removeNotification, which any thread may call.
+// watches' addNotification and removeNotification, which any thread may call.
 
 #include "platform/platform.h"
 #include "platform/subscribers.h"
@@ -86,10 +86,10 @@ public:
     // Asks the window manager to put the window's outer frame there. A maximised window is
     // restored, moved and maximised again, so that it ends maximised where it was sent.
     void writeFrame(WindowID window, Point origin, Size size) override;
-    // An observer of the process's new managed windows: "AXWindowCreated" is the one
+    // A watch of the process's new managed windows: "AXWindowCreated" is the one
     // notification it delivers; the others are accepted and never sent. A creation that no
-    // observer heard is told once more to the first one that listens for the process's new
-    // windows: a launch is known only by the process's first window, so the observer added in
+    // watch heard is told once more to the first one that listens for the process's new
+    // windows: a launch is known only by the process's first window, so the watch added in
     // answer to it starts listening after that window was created.
     std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
                                              int& status) override;

@@ -80,18 +80,18 @@ TEST_F(AxObserversTest, TwoApplicationsWithoutIdentifiersCountAsOrvaneItself) {
     desktop.addApplication({.pid = 30, .name = "Anonymous"});
     start();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
-    EXPECT_EQ(desktop.observedNotifications(30), std::set<std::string>{});
+    EXPECT_EQ(desktop.watchedNotifications(30), std::set<std::string>{});
 }
 
 TEST_F(AxObserversTest, NotificationsAreAddedAwayFromTheMainThreadAfterTheObserverIsStored) {
     makeState();
     ASSERT_EQ(state->axObservers.get().size(), 1u);
-    EXPECT_TRUE(desktop.observedNotifications(editor).empty());
+    EXPECT_TRUE(desktop.watchedNotifications(editor).empty());
     const Window early = desktop.openWindow(editor, {{2000, 100}, {400, 300}});
     EXPECT_EQ(desktop.frameWrites(early), 0);
 
     background.runAll();
-    EXPECT_EQ(desktop.observedNotifications(editor),
+    EXPECT_EQ(desktop.watchedNotifications(editor),
               (std::set<std::string>{"AXWindowCreated", "AXMainWindowChanged", "AXWindowMoved",
                                      "AXWindowResized", "AXUIElementDestroyed"}));
 }
@@ -101,13 +101,13 @@ TEST_F(AxObserversTest, OnlyWindowCreationActs) {
     start();
     for (const char* name :
          {"AXMainWindowChanged", "AXWindowMoved", "AXWindowResized", "AXUIElementDestroyed"})
-        desktop.notifyObservers(editor, name);
+        desktop.notifyWatches(editor, name);
     EXPECT_EQ(desktop.frameWrites(w), 0);
 }
 
 TEST_F(AxObserversTest, AnObserverThatCannotBeCreatedIsLoggedAndSkipped) {
     desktop.addApplication(runningApp(20, "Locked", "org.locked"));
-    desktop.failObserverCreation(20, -25204);
+    desktop.failWatchCreation(20, -25204);
     start();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
     EXPECT_EQ(appLog(), (Texts{"Error when creating ASObserver for Locked",
@@ -121,7 +121,7 @@ TEST_F(AxObserversTest, RemovingAnObserverLogsTheCountLeft) {
     testing::ObserverBookkeeping::removeAxObserver(
         *state, ActiveApp::fromRunningApp(runningApp(20, "Viewer", "org.viewer")));
     EXPECT_EQ(appLog(), Texts{"Obserer for Viewer removed. Currently 1 observers"});
-    EXPECT_TRUE(desktop.observedNotifications(20).empty());
+    EXPECT_TRUE(desktop.watchedNotifications(20).empty());
 
     logs.clear();
     testing::ObserverBookkeeping::removeAxObserver(
@@ -138,7 +138,7 @@ TEST_F(AxObserversTest, ObservingAgainReplacesTheOldObserver) {
         *state, ActiveApp::fromRunningApp(*desktop.application(editor)));
     background.runAll();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
-    EXPECT_EQ(desktop.liveObserverCount(), 1u);
+    EXPECT_EQ(desktop.liveWatchCount(), 1u);
     desktop.openWindow(editor, {{2100, 100}, {400, 300}});
     EXPECT_EQ(desktop.frameWrites(w), 1);
 }

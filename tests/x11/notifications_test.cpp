@@ -1,4 +1,4 @@
-// Application notifications and window-creation observers of the X11 desktop, from real
+// Application notifications and window-creation watches of the X11 desktop, from real
 // clients under a real window manager, and the core's "Open App In" move driven by them.
 
 #include "core/active_app.h"
@@ -153,14 +153,14 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
     const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "normal"});
     waitForWindows(client, 1);
     using Told = std::vector<std::pair<Pid, std::string>>;
-    Told toldObserver;
+    Told toldWatch;
     Told toldWitness;
     int status = -1;
-    auto observer = desktop().createWatch(
-        client, [&](Pid pid, const std::string& name) { toldObserver.emplace_back(pid, name); },
+    auto watch = desktop().createWatch(
+        client, [&](Pid pid, const std::string& name) { toldWatch.emplace_back(pid, name); },
         status);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(observer);
+    ASSERT_TRUE(watch);
     auto witness = desktop().createWatch(
         client, [&](Pid pid, const std::string& name) { toldWitness.emplace_back(pid, name); },
         status);
@@ -169,7 +169,7 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
     std::thread([&] {
         for (const char* name : {"AXWindowCreated", "AXMainWindowChanged", "AXWindowMoved",
                                  "AXWindowResized", "AXUIElementDestroyed"})
-            desktop().addNotification(*observer, client, name);
+            desktop().addNotification(*watch, client, name);
         desktop().addNotification(*witness, client, "AXWindowCreated");
     }).join();
 
@@ -183,23 +183,23 @@ TEST_F(X11Notifications, AnObserverHearsNewWindowsOfItsProcessUntilItIsDestroyed
         return run({"xprop", "-root", "_NET_CLIENT_LIST"}).find(first) != std::string::npos;
     }));
     sync();
-    toldObserver.clear();
+    toldWatch.clear();
     toldWitness.clear();
 
     openAnotherWindow(client);
     waitForWindows(client, 2);
-    ASSERT_TRUE(handleEventsUntil([&] { return !toldObserver.empty(); }));
-    EXPECT_EQ(toldObserver, (Told{{client, "AXWindowCreated"}}));
+    ASSERT_TRUE(handleEventsUntil([&] { return !toldWatch.empty(); }));
+    EXPECT_EQ(toldWatch, (Told{{client, "AXWindowCreated"}}));
 
-    observer.reset();
+    watch.reset();
     openAnotherWindow(client);
     waitForWindows(client, 3);
     ASSERT_TRUE(handleEventsUntil([&] { return toldWitness.size() == 2; }));
-    EXPECT_EQ(toldObserver.size(), 1u);
+    EXPECT_EQ(toldWatch.size(), 1u);
     EXPECT_EQ(toldWitness.size(), 2u);
 }
 
-// A launch is seen in the first window: the observer that answers it listens only afterwards,
+// A launch is seen in the first window: the watch that answers it listens only afterwards,
 // from another thread, and hears that window's creation then, once, without another event.
 TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
     follow({SystemNotification::applicationLaunched});
@@ -208,13 +208,13 @@ TEST_F(X11Notifications, TheObserverAddedForALaunchHearsTheWindowThatShowedIt) {
         [&] { return !heardOf(SystemNotification::applicationLaunched, client).empty(); }));
     std::vector<std::string> told;
     int status = -1;
-    const auto observer = desktop().createWatch(
+    const auto watch = desktop().createWatch(
         client, [&](Pid, const std::string& name) { told.push_back(name); }, status);
     ASSERT_EQ(status, 0);
     desktop().processPendingEvents();
     EXPECT_TRUE(told.empty());
 
-    std::thread([&] { desktop().addNotification(*observer, client, "AXWindowCreated"); }).join();
+    std::thread([&] { desktop().addNotification(*watch, client, "AXWindowCreated"); }).join();
     pollfd socket{desktop().fileDescriptor(), POLLIN, 0};
     EXPECT_EQ(poll(&socket, 1, 5000), 1) << "the event loop was not woken";
     desktop().processPendingEvents();

@@ -63,6 +63,23 @@ bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window) {
     return windowClass(connection, window).first == "orvane";
 }
 
+bool keyboardHeldByAnotherClient(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_grab_keyboard_reply_t* grab = xcb_grab_keyboard_reply(
+        c,
+        xcb_grab_keyboard(c, 0, probe, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    const bool held = grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+    if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS)
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    std::free(grab);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return held;
+}
+
 std::optional<FoundWindow> findTrayIcon(xcb_connection_t* c, xcb_window_t root) {
     std::vector<std::pair<xcb_window_t, bool>> pending{{root, false}};
     while (!pending.empty()) {

@@ -21,6 +21,10 @@ std::optional<FoundWindow> findTrayIcon(xcb_connection_t* connection, xcb_window
 // Orvane's open menus: its mapped windows straight under the root that the window manager does
 // not frame (tiny ones are Qt's own helpers), left to right.
 std::vector<FoundWindow> findOpenMenus(xcb_connection_t* connection, xcb_window_t root);
+// Whether another client holds the keyboard, as an open menu does until it closes. Asked
+// without ever taking the keyboard: a grab for a window that is not mapped answers
+// AlreadyGrabbed while another client holds it, else GrabNotViewable.
+bool keyboardHeldByAnotherClient(xcb_connection_t* connection, xcb_window_t root);
 // Whether the window is one of Orvane's (its class's instance name is "orvane").
 bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window);
 

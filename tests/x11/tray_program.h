@@ -22,7 +22,12 @@ protected:
     std::vector<FoundWindow> openMenus() {
         return findOpenMenus(connection(), desktop().rootWindow());
     }
-    // Clicks the tray icon with the button and waits for the menu.
+    bool keyboardHeld() {
+        return keyboardHeldByAnotherClient(connection(), desktop().rootWindow());
+    }
+    // Clicks the tray icon with the button and waits until the menu can be typed into: Qt maps
+    // the menu's window first and takes the keyboard after, and a key typed in between goes to
+    // the window that has the focus, not to the menu.
     bool openMenu(int button = 1) {
         std::optional<FoundWindow> icon;
         if (!eventually([&] { return (icon = trayIcon()).has_value(); })) {
@@ -30,24 +35,31 @@ protected:
             return false;
         }
         // The first click can come before the tray host has finished embedding the icon; a
-        // person clicks again.
+        // person clicks again. Not too soon: on a busy machine the first menu can take seconds
+        // to build, and a click while it appears lands outside it and closes it.
         const Point centre = centreOf(icon->area);
         bool open = false;
-        for (int attempt = 0; attempt < 5 && !open; ++attempt) {
+        for (int attempt = 0; attempt < 3 && !open; ++attempt) {
             run({"xdotool", "mousemove", std::to_string(int(centre.x)),
                  std::to_string(int(centre.y)), "click", std::to_string(button)});
-            open = eventually([&] { return !openMenus().empty(); }, 3s);
+            open = eventually([&] { return !openMenus().empty(); }, 10s);
         }
         EXPECT_TRUE(open) << "no menu opened\n" << log();
-        return open;
+        if (!open)
+            return false;
+        const bool typable = eventually([&] { return keyboardHeld(); });
+        EXPECT_TRUE(typable) << "the open menu did not take the keyboard\n" << log();
+        return typable;
     }
     // Keys typed into the open menu, one by one as a person types them.
     void keys(const std::vector<std::string>& names) {
         for (const std::string& name : names)
             run({"xdotool", "key", "--delay", "60", name});
     }
+    // Closed once its window is gone and the keyboard is free again, so that the next click or
+    // hot key reaches its own target.
     bool menuClosed() {
-        return eventually([&] { return openMenus().empty(); }, 10s);
+        return eventually([&] { return openMenus().empty() && !keyboardHeld(); }, 10s);
     }
 
     // Chooses "Settings" in the tray menu and waits until the window manager shows the window
