@@ -4,6 +4,7 @@
 
 #include "app/settings_window.h"
 #include "core/orvane_state.h"
+#include "offscreen_application.h"
 #include "state_fixture.h"
 
 #include <QAction>
@@ -25,25 +26,6 @@ namespace orvane::app {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// The application ends before the program's exit: Qt's input devices, made while the tests
-// type, unregister themselves from a list that exit would already have taken away.
-class QtApplication final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        QApplication::setApplicationVersion("2.1");
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[21] = "settings_window_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> application_;
-};
-const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 void press(QWidget* widget, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
@@ -191,13 +173,13 @@ TEST_F(SettingsWindowTest, MovingTheSliderStoresTheCountAndCarriesItIntoTheState
 }
 
 TEST_F(SettingsWindowTest, TheTitleIsOrvaneWithTheVersionOrUnknownVersion) {
+    QApplication::setApplicationVersion("2.1");
     auto window = makeWindow();
     EXPECT_EQ(window->findChild<QLabel*>("title")->text(), "Orvane 2.1");
     const QFont base = window->font();
     EXPECT_GT(window->findChild<QLabel*>("title")->font().pointSizeF(), base.pointSizeF());
     QApplication::setApplicationVersion("");
     EXPECT_EQ(makeWindow()->findChild<QLabel*>("title")->text(), "Orvane Unknown Version");
-    QApplication::setApplicationVersion("2.1");
 }
 
 TEST_F(SettingsWindowTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {

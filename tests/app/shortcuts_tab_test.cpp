@@ -4,6 +4,7 @@
 
 #include "app/shortcuts_tab.h"
 #include "keyboard/x_key_codes.h"
+#include "offscreen_application.h"
 #include "state_fixture.h"
 #include "temporary_store.h"
 
@@ -36,18 +37,6 @@ std::optional<std::string> keyCap(std::uint16_t keyCode) {
 
 class ShortcutsTabTest : public testing::StateTest {
 public:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "shortcuts_tab_test";
-        static char* argv[] = {name, nullptr};
-        application = new QApplication(argc, argv);
-    }
-    // Ended before the exit handlers run: Qt's own clean-up at the end of the application reads
-    // statics of its libraries that may be gone by then.
-    static void TearDownTestSuite() { delete std::exchange(application, nullptr); }
-    static inline QApplication* application = nullptr;
-
     void SetUp() override {
         makeState();
         settle();

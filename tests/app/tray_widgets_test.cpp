@@ -6,6 +6,7 @@
 #include "app/own_windows.h"
 #include "app/tray.h"
 #include "log_capture.h"
+#include "offscreen_application.h"
 #include "sim/services.h"
 
 #include <QApplication>
@@ -15,16 +16,7 @@
 namespace orvane::app {
 namespace {
 
-class TrayWidgets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tray_widgets_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
-    }
-};
+class TrayWidgets : public ::testing::Test {};
 
 TEST_F(TrayWidgets, ShowingAndHidingAnOwnWindowPostsItsOcclusionAndTheRestComesFromTheDesktop) {
     sim::Notifications desktop;

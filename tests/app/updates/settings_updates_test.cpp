@@ -4,6 +4,7 @@
 #include "app/settings_window.h"
 #include "app/updates/update_controls.h"
 #include "feed_server.h"
+#include "offscreen_application.h"
 #include "state_fixture.h"
 
 #include <QApplication>
@@ -19,24 +20,6 @@
 
 namespace orvane::app {
 namespace {
-
-// The application ends before the program's exit, while the statics that its windows' input
-// devices unregister from still exist.
-class QtApplication final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[22] = "settings_updates_test";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> application_;
-};
-const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 class SettingsUpdatesTest : public testing::StateTest {
 protected:

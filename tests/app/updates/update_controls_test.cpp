@@ -3,6 +3,7 @@
 
 #include "app/updates/update_controls.h"
 #include "feed_server.h"
+#include "offscreen_application.h"
 #include "sim/manual_queue.h"
 #include "sim/services.h"
 
@@ -41,14 +42,6 @@ public:
 
 class UpdateControlsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "update_controls_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
-    }
-
     std::unique_ptr<Updater> makeUpdater(QUrl feed) {
         return std::make_unique<Updater>(UpdaterSettings{.feed = std::move(feed),
                                                          .currentVersion = "1.2.9",
