@@ -35,16 +35,24 @@ protected:
             return false;
         }
         // The first click can come before the tray host has finished embedding the icon; a
-        // person clicks again. Not too soon: on a busy machine the first menu can take seconds
-        // to build, and a click while it appears lands outside it and closes it.
-        const Point centre = centreOf(icon->area);
+        // person clicks again, where the icon is then. Not too soon: on a busy machine the first
+        // menu can take seconds to build, and a click while it appears lands outside it and
+        // closes it.
         bool open = false;
+        std::string clicks;
         for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+            if (const auto now = trayIcon())
+                icon = now;
+            const Point centre = centreOf(icon->area);
             run({"xdotool", "mousemove", std::to_string(int(centre.x)),
                  std::to_string(int(centre.y)), "click", std::to_string(button)});
+            clicks += "clicked " + std::to_string(int(centre.x)) + "," +
+                      std::to_string(int(centre.y)) + " on icon window " +
+                      std::to_string(icon->window) +
+                      "; pointer then: " + run({"xdotool", "getmouselocation"});
             open = eventually([&] { return !openMenus().empty(); }, 10s);
         }
-        EXPECT_TRUE(open) << "no menu opened\n" << log();
+        EXPECT_TRUE(open) << "no menu opened\n" << clicks << log();
         if (!open)
             return false;
         const bool typable = eventually([&] { return keyboardHeld(); });
