@@ -1,6 +1,7 @@
 #include "app/menu_adapter.h"
 
 #include <QMenu>
+#include <QShortcut>
 
 namespace orvane::app {
 namespace {
@@ -15,6 +16,19 @@ QIcon iconOf(const MenuIcon& icon, const IconSource& icons) {
         break;
     }
     return {};
+}
+
+// Qt matches an action's shortcut only through a window that shows the action, and a menu that
+// pops up from the tray stands in none: its key equivalents would show and do nothing. Each is
+// therefore also a shortcut of the application for as long as the menu shows (an open submenu
+// holds the keyboard then); like a click, it closes the menu before the row runs.
+void addKeyEquivalent(QMenu& menu, QAction* action) {
+    auto* shortcut = new QShortcut(action->shortcut(), &menu);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, action, [&menu, action] {
+        menu.close();
+        action->trigger();
+    });
 }
 
 void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
@@ -40,8 +54,10 @@ void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
         action->setCheckable(true);
         action->setChecked(true);
     }
-    if (!item.keyEquivalent.empty())
+    if (!item.keyEquivalent.empty()) {
         action->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + item.keyEquivalent)));
+        addKeyEquivalent(menu, action);
+    }
     // The menu is drawn anew before the action runs, so it holds its own copy of the action.
     if (item.action)
         QObject::connect(action, &QAction::triggered, &menu, [run = item.action] { run(); });
@@ -57,6 +73,11 @@ void drawMenu(QMenu& menu, const std::vector<MenuItem>& items, const IconSource&
     // Submenus belong to the menu as children, not to its actions: clearing leaves them.
     for (QMenu* submenu : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
         submenu->deleteLater();
+    // Disabled at once: until it goes, an old shortcut would make the new one ambiguous.
+    for (QShortcut* shortcut : menu.findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        shortcut->setEnabled(false);
+        shortcut->deleteLater();
+    }
     menu.clear();
     menu.setSeparatorsCollapsible(false);
     for (const MenuItem& item : items)

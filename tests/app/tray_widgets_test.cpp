@@ -1,6 +1,7 @@
 // The tray's Qt side without a screen (Qt's offscreen platform): the occlusion of Orvane's own
-// windows reaching the state object's notifications, the menu drawn from its model, and the
-// tray picture with its fallback.
+// windows reaching the state object's notifications, the menu drawn from its model with its key
+// equivalents, the tray's menu following the state object, and the tray picture with its
+// fallback.
 
 #include "app/menu_adapter.h"
 #include "app/own_windows.h"
@@ -8,15 +9,67 @@
 #include "log_capture.h"
 #include "offscreen_application.h"
 #include "sim/services.h"
+#include "state_fixture.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace orvane::app {
 namespace {
 
+using Lines = std::vector<std::string>;
+
 class TrayWidgets : public ::testing::Test {};
+
+QIcon noIcon(const MenuIcon&) {
+    return {};
+}
+
+// The drawn menu one row a line, as a person reads it when each submenu opens: submenus indented
+// under their title, "---" for dividers, a check mark or an icon after the row's title.
+void writeDrawn(const QMenu& menu, const std::string& indent, Lines& lines) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            lines.push_back(indent + "---");
+            continue;
+        }
+        std::string line = indent + (action->menu() ? "> " : "") + action->text().toStdString();
+        if (action->isChecked())
+            line += " [checkmark]";
+        if (!action->icon().isNull())
+            line += " [icon]";
+        lines.push_back(line);
+        if (action->menu())
+            writeDrawn(*action->menu(), indent + "  ", lines);
+    }
+}
+
+Lines drawnText(const QMenu& menu) {
+    Lines lines;
+    writeDrawn(menu, "", lines);
+    return lines;
+}
+
+// The rows of the submenu with that title, or of the menu itself for "".
+Lines rowsOf(const QMenu& menu, const std::string& title) {
+    const Lines all = drawnText(menu);
+    if (title.empty()) {
+        Lines top;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(top),
+                     [](const std::string& line) { return !line.starts_with(" "); });
+        return top;
+    }
+    const auto start = std::find(all.begin(), all.end(), "> " + title);
+    if (start == all.end())
+        return {};
+    auto end = start + 1;
+    Lines rows;
+    for (; end != all.end() && end->starts_with("  "); ++end)
+        rows.push_back(end->substr(2));
+    return rows;
+}
 
 TEST_F(TrayWidgets, ShowingAndHidingAnOwnWindowPostsItsOcclusionAndTheRestComesFromTheDesktop) {
     sim::Notifications desktop;
@@ -71,13 +124,190 @@ TEST_F(TrayWidgets, TheMenuKeepsBothDividersDisablesTextRowsAndRunsTheActions) {
     EXPECT_TRUE(menu.findChildren<QMenu*>().isEmpty());
 }
 
-TEST_F(TrayWidgets, KeyEquivalentsUseControl) {
+// A divider never disappears, at the end of a submenu ("Open App In" without displays) or next
+// to another: Qt hides such separators from sight unless told not to, in every menu on its own.
+TEST_F(TrayWidgets, DividersShowInTheMenuAndInItsSubmenusWhereverTheyStand) {
     QMenu menu;
-    MenuItem settings = MenuItem::item("Settings", [] {});
-    settings.keyEquivalent = ",";
-    drawMenu(menu, {settings}, [](const MenuIcon&) { return QIcon(); });
-    EXPECT_EQ(menu.actions().front()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    drawMenu(menu,
+             {MenuItem::submenu("Open App In", {MenuItem::item("Main Display", [] {}),
+                                                MenuItem::divider(), MenuItem::divider()}),
+              MenuItem::divider(), MenuItem::divider()},
+             noIcon);
+    QMenu* submenu = menu.actions().front()->menu();
+    ASSERT_NE(submenu, nullptr);
+    for (QMenu* shown : {&menu, submenu})
+        for (QAction* divider : shown->actions())
+            EXPECT_TRUE(!divider->isSeparator() || !shown->actionGeometry(divider).isEmpty())
+                << "a divider of " << shown->title().toStdString() << " is hidden";
 }
+
+class KeyEquivalents : public TrayWidgets {
+protected:
+    KeyEquivalents() {
+        MenuItem settings = MenuItem::item("Settings", [this] { ++settingsShown; });
+        settings.keyEquivalent = ",";
+        MenuItem quit = MenuItem::item("Quit", [this] { ++quits; });
+        quit.keyEquivalent = "q";
+        drawMenu(menu,
+                 {MenuItem::submenu("Front Window", {MenuItem::item("Next Display", [] {})}),
+                  settings, quit},
+                 noIcon);
+    }
+    ~KeyEquivalents() override { menu.close(); }
+
+    // Opens the menu as the tray does and waits until it is Qt's open popup, which has the keys.
+    void open() {
+        menu.popup({0, 0});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }));
+    }
+    // The key as the user types it into whatever menu has the keyboard.
+    static void typeControl(Qt::Key key) {
+        QWidget* target = QApplication::activePopupWidget();
+        ASSERT_NE(target, nullptr) << "no menu is open";
+        QTest::keyClick(target, key, Qt::ControlModifier);
+    }
+
+    QMenu menu;
+    int settingsShown = 0;
+    int quits = 0;
+};
+
+TEST_F(KeyEquivalents, AreShownWithControl) {
+    const auto actions = menu.actions();
+    EXPECT_EQ(actions[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(actions[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST_F(KeyEquivalents, TypedIntoTheOpenMenuCloseItAndRunTheirRow) {
+    open();
+    typeControl(Qt::Key_Comma);
+    EXPECT_EQ(settingsShown, 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(menu.isVisible());
+
+    open();
+    typeControl(Qt::Key_Q);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(KeyEquivalents, WorkWhileASubmenuHasTheKeyboard) {
+    open();
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Right);
+    QMenu* submenu = menu.actions().front()->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == submenu; }));
+    typeControl(Qt::Key_Q);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open";
+}
+
+// Drawn again while it is open, the menu still answers each key once.
+TEST_F(KeyEquivalents, AnswerOnceAfterTheMenuIsDrawnAgain) {
+    MenuItem quit = MenuItem::item("Quit", [this] { quits += 10; });
+    quit.keyEquivalent = "q";
+    open();
+    drawMenu(menu, {quit}, noIcon);
+    typeControl(Qt::Key_Q);
+    EXPECT_EQ(quits, 10);
+}
+
+TEST_F(KeyEquivalents, DoNothingWhileTheMenuIsClosed) {
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(settingsShown, 0);
+}
+
+// The tray's menu over the state object on the in-memory desktop, with two recent applications.
+class TrayMenu : public testing::StateTest {
+protected:
+    void SetUp() override {
+        threeDisplays();
+        makeState();
+        settle();
+        for (const auto& [pid, name] : {std::pair{4, "Editor"}, std::pair{5, "Viewer"}})
+            state->recordActivatedApp(
+                ActiveApp::fromRunningApp(testing::runningApp(pid, name, "org.example.app")));
+        tray = std::make_unique<Tray>(*state, MenuCommands{[] {}, [] {}}, noIcon);
+    }
+    void TearDown() override { tray->menu().close(); }
+
+    void open() {
+        tray->menu().popup({0, 0});
+        ASSERT_TRUE(tray->menu().isVisible());
+    }
+
+    std::unique_ptr<Tray> tray;
+};
+
+// A display unplugged while the menu was closed is gone from it the moment it shows, before any
+// notification of the desktop reaches Orvane: the menu does not change under the user's keys.
+TEST_F(TrayMenu, OpensWithTheDisplaysAsTheyAreNow) {
+    desktop.unplug(3);
+    open();
+    EXPECT_EQ(rowsOf(tray->menu(), "Open App In"),
+              (Lines{"Main Display [checkmark]", "---", "DUMMY0", "DUMMY1"}));
+    EXPECT_EQ(rowsOf(tray->menu(), "Main Display"), (Lines{"DUMMY0 [icon]", "DUMMY1"}));
+}
+
+struct OpenMenuChange {
+    const char* field;
+    std::function<void(OrvaneState&)> change;
+    // The row that comes or goes, in the submenu of that title ("" for the menu itself).
+    std::string submenu;
+    std::string row;
+    bool shown;
+};
+
+const OpenMenuChange openMenuChanges[] = {
+    {"the Open App In display", [](OrvaneState& s) { s.openAppInDisplay.set(2); }, "Open App In",
+     "DUMMY1 [checkmark]", true},
+    {"the online displays",
+     [](OrvaneState& s) {
+         s.onlineDisplays.set({1, 2});
+     },
+     "Open App In", "DUMMY2", false},
+    {"the active displays",
+     [](OrvaneState& s) {
+         s.activeDisplays.set({1, 2});
+     },
+     "Mirror Display", "  Stop Mirroring", true},
+    {"the main display", [](OrvaneState& s) { s.mainDisplay.set(2); }, "Main Display",
+     "DUMMY1 [icon]", true},
+    {"the history",
+     [](OrvaneState& s) {
+         s.recordActivatedApp(
+             ActiveApp::fromRunningApp(testing::runningApp(6, "Player", "org.example.app")));
+     },
+     "", "Player", true},
+    {"the recent-app count", [](OrvaneState& s) { s.recentAppNumber.set(1); }, "", "Editor", false},
+};
+
+class OpenMenuChanges : public TrayMenu, public ::testing::WithParamInterface<OpenMenuChange> {
+protected:
+    bool showsRow() {
+        const OpenMenuChange& c = GetParam();
+        const Lines rows = rowsOf(tray->menu(), c.submenu);
+        return std::find(rows.begin(), rows.end(), c.row) != rows.end();
+    }
+};
+
+TEST_P(OpenMenuChanges, AreDrawnWhileItShows) {
+    const OpenMenuChange& c = GetParam();
+    open();
+    ASSERT_NE(showsRow(), c.shown) << c.row;
+    c.change(*state);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsRow() == c.shown; }))
+        << c.field << " changed; the open menu shows\n"
+        << ::testing::PrintToString(drawnText(tray->menu()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, OpenMenuChanges, ::testing::ValuesIn(openMenuChanges));
 
 TEST_F(TrayWidgets, TheTrayPictureIsEighteenHighOrATextLabelSaidInTheLog) {
     testing::LogCapture logs;
