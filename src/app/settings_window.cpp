@@ -125,6 +125,9 @@ void SettingsWindow::makeMenus() {
             qtext(generalTitle(appVersionString(), text("Unknown Version").toStdString())) +
                 "\n\n" + text("Move windows between displays from the keyboard."));
     });
+    applicationMenu_->addSeparator();
+    QAction* quit = applicationMenu_->addAction(text("&Quit"), this, [this] { services_.quit(); });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* help = menuBar()->addMenu(text("&Help"));
     const auto page = [this](QMenu* menu, const char* title, const std::string& address) {

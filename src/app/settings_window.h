@@ -6,6 +6,7 @@
 // closing the window at any moment loses nothing.
 
 #include "app/launch_at_login.h"
+#include "app/orderly_exit.h"
 #include "app/settings_values.h"
 #include "app/web_pages.h"
 
@@ -39,6 +40,8 @@ struct SettingsServices {
     std::function<void(std::string_view)> openWebPage = [](std::string_view address) {
         app::openWebPage(address);
     };
+    // Ends Orvane (Ctrl+Q, as in every application's window); the orderly way unless a test looks.
+    std::function<void()> quit = [] { app::quit(); };
 };
 
 class SettingsWindow final : public QMainWindow {

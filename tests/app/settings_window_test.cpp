@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <fstream>
 
@@ -54,7 +55,8 @@ protected:
                              launchAtLogin,
                              {"https://orvane.example/", "file:///usr/share/doc/orvane/index.html",
                               "file:///usr/share/doc/orvane/open-source-licenses.html"},
-                             [this](std::string_view address) { opened.emplace_back(address); }});
+                             [this](std::string_view address) { opened.emplace_back(address); },
+                             [this] { ++quits; }});
     }
     template <typename T> static T* child(QWidget& window) {
         auto* found = window.findChild<T*>();
@@ -72,6 +74,7 @@ protected:
     QTemporaryDir home;
     LaunchAtLogin launchAtLogin{autostart(), "/opt/Orvane Apps/bin/orvane"};
     Texts opened;
+    int quits = 0;
 };
 
 TEST_F(SettingsWindowTest, TheWindowIsTitledAndHasTheTwoTabsWithIconsAtLeast420Wide) {
@@ -239,7 +242,7 @@ TEST_F(SettingsWindowTest, TheMenuBarHoldsTheApplicationMenuAndHelpWithTheirAddr
             texts << (action->isSeparator() ? "-" : action->text());
         return texts;
     };
-    EXPECT_EQ(titles(menus[0]->menu()), QStringList{"&About Orvane"});
+    EXPECT_EQ(titles(menus[0]->menu()), (QStringList{"&About Orvane", "-", "&Quit"}));
     QMenu* help = menus[1]->menu();
     EXPECT_EQ(titles(help),
               (QStringList{"&Website", "&Documentation", "-", "Open-Source &Licenses"}));
@@ -252,7 +255,17 @@ TEST_F(SettingsWindowTest, TheMenuBarHoldsTheApplicationMenuAndHelpWithTheirAddr
     menus[0]->menu()->addAction("Later");
     window->setCheckForUpdatesAction(new QAction("Check for Updates"));
     EXPECT_EQ(titles(menus[0]->menu()),
-              (QStringList{"&About Orvane", "Check for Updates", "Later"}));
+              (QStringList{"&About Orvane", "Check for Updates", "-", "&Quit", "Later"}));
+}
+
+// As in any application's window; the tray menu shows the same key for its own Quit.
+TEST_F(SettingsWindowTest, ControlQInTheWindowQuits) {
+    auto window = makeWindow();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(SettingsWindowTest, ThePiecesOfOtherPartsGoIntoTheirPlaces) {
