@@ -3,6 +3,8 @@
 #include "menu_text.h"
 #include "state_fixture.h"
 
+#include <array>
+
 namespace orvane {
 namespace {
 
@@ -142,6 +144,49 @@ TEST_F(MenubarMenuTest, MoveItemsRunTheMovesOfTheFrontWindow) {
     choose({"Front App", "Previous Display"});
     EXPECT_EQ(displayOf(window), 1u);
 }
+
+// Each move item runs its own move in its own direction. The front application has its front
+// window on DUMMY1 and another on DUMMY0; an earlier application has one on DUMMY2: each of the
+// six items leaves the three windows on displays of their own.
+struct MoveItemCase {
+    std::vector<std::string> path;
+    // Where the windows end: the front window, the front application's other, the earlier one.
+    std::array<DisplayID, 3> displays;
+};
+
+const MoveItemCase moveItemCases[] = {
+    {{"Front Window", "Next Display"}, {3, 1, 3}},
+    {{"Front Window", "Previous Display"}, {1, 1, 3}},
+    {{"Front App", "Next Display"}, {3, 2, 3}},
+    {{"Front App", "Previous Display"}, {1, 3, 3}},
+    {{"Recent Apps", "To Next Display"}, {3, 3, 3}},
+    {{"Recent Apps", "To Previous Display"}, {1, 1, 1}},
+};
+
+class MoveItems : public MenubarMenuTest, public ::testing::WithParamInterface<MoveItemCase> {};
+
+TEST_P(MoveItems, RunTheirMoveInTheirDirection) {
+    const MoveItemCase& c = GetParam();
+    threeDisplays();
+    makeState();
+    activate(8, "Earlier");
+    activate(7, "Front");
+    desktop.setActive(7);
+    const auto windowOn = [&](Pid pid, DisplayID display) {
+        const Rect b = desktop.bounds(display);
+        return desktop.addWindow(pid, {{b.minX() + 100, b.minY() + 100}, {400, 300}});
+    };
+    const Window front = windowOn(7, 2);
+    const Window otherOfFront = windowOn(7, 1);
+    const Window earlier = windowOn(8, 3);
+
+    choose(c.path);
+    EXPECT_EQ((std::array{displayOf(front), displayOf(otherOfFront), displayOf(earlier)}),
+              c.displays)
+        << c.path[0] << " > " << c.path[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(SixMoves, MoveItems, ::testing::ValuesIn(moveItemCases));
 
 TEST_F(MenubarMenuTest, SettingsAndQuitCallTheApplication) {
     makeState();
