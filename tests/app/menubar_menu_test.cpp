@@ -163,6 +163,10 @@ const MoveItemCase moveItemCases[] = {
     {{"Recent Apps", "To Previous Display"}, {1, 1, 1}},
 };
 
+void PrintTo(const MoveItemCase& c, std::ostream* os) {
+    *os << c.path[0] << " > " << c.path[1];
+}
+
 class MoveItems : public MenubarMenuTest, public ::testing::WithParamInterface<MoveItemCase> {};
 
 TEST_P(MoveItems, RunTheirMoveInTheirDirection) {

@@ -288,6 +288,10 @@ const OpenMenuChange openMenuChanges[] = {
     {"the recent-app count", [](OrvaneState& s) { s.recentAppNumber.set(1); }, "", "Editor", false},
 };
 
+void PrintTo(const OpenMenuChange& c, std::ostream* os) {
+    *os << c.field;
+}
+
 class OpenMenuChanges : public TrayMenu, public ::testing::WithParamInterface<OpenMenuChange> {
 protected:
     bool showsRow() {
