@@ -1,5 +1,6 @@
 // Orvane's tray icon and menu on the test desktop's XEmbed tray (trayer), driven as a user
-// drives them: a click on the icon, then the arrow keys and Return in the open menu.
+// drives them: a click on the icon, then the arrow keys, Return and the menu's own keys (Ctrl+,
+// and Ctrl+Q) in the open menu.
 
 #include "tray_program.h"
 
@@ -12,6 +13,40 @@ class Tray : public TrayProgram {
 protected:
     std::string xrandr() { return run({"xrandr", "--current"}); }
     bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
+
+    // Orvane as the test's own child, whose exit status the test reads.
+    pid_t startOwnOrvane() {
+        const pid_t pid = startProgram(programCommand(ORVANE_PROGRAM, data, data / "orvane.log"));
+        EXPECT_GT(pid, 0);
+        EXPECT_TRUE(eventually([&] { return registrations() == std::size(storedKeys); })) << log();
+        return pid;
+    }
+    // Waits for Orvane to end by itself, with status 0; ends it when it goes on running.
+    void expectExitWithStatusZero(pid_t pid) {
+        int status = -1;
+        const bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+        EXPECT_TRUE(ended) << "Orvane goes on running\n" << log();
+        if (!ended)
+            return endProgram(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
+    }
+    // The managed windows from the bottom to the top, as the window manager stacks them.
+    std::vector<WindowID> stacking() {
+        const std::string text = run({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+        std::vector<WindowID> windows;
+        for (auto at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+            windows.push_back(std::stoul(text.substr(at), nullptr, 16));
+        return windows;
+    }
+    bool stackedAbove(WindowID upper, WindowID lower) {
+        const auto windows = stacking();
+        const auto up = std::find(windows.begin(), windows.end(), upper);
+        const auto low = std::find(windows.begin(), windows.end(), lower);
+        return up != windows.end() && low != windows.end() && up > low;
+    }
+    bool isActive(WindowID window) {
+        return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
+    }
 };
 
 TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
@@ -126,6 +161,71 @@ TEST_F(Tray, SettingsComesToTheFrontWithATaskbarEntryAndClosingItKeepsOrvaneRunn
     EXPECT_TRUE(eventually([&] {
         return run({"wmctrl", "-l"}).find("Orvane Settings") != std::string::npos;
     })) << log();
+}
+
+// Settings chosen again while another window covers it: the window comes over the other one and
+// takes the keyboard.
+TEST_F(Tray, SettingsChosenWhileAnotherWindowCoversItComesToTheFrontAndIsActive) {
+    startOrvane();
+    const WindowID settings = openSettings();
+    ASSERT_NE(settings, 0u) << log();
+    const auto frame = frameOf(settings);
+    ASSERT_TRUE(frame);
+    const auto cover = startLogo(200, 200);
+    ASSERT_NE(cover.window, 0u);
+    ASSERT_TRUE(place(cover.window, {{frame->minX() - 40, frame->minY() - 40},
+                                     {frame->width() + 80, frame->height() + 80}}));
+    activate(cover.window);
+    ASSERT_TRUE(eventually([&] { return stackedAbove(cover.window, settings); }))
+        << "the other window does not cover Settings";
+
+    ASSERT_TRUE(openMenu());
+    keys({"Up", "Up", "Return"}); // Settings, the row above Quit
+    EXPECT_TRUE(eventually([&] { return stackedAbove(settings, cover.window); }))
+        << "Settings stays under the other window\n"
+        << log();
+    EXPECT_TRUE(eventually([&] { return isActive(settings); }))
+        << "Settings is not the active window\n"
+        << log();
+}
+
+// The keys shown beside "Settings" and "Quit" work while the menu is open.
+TEST_F(Tray, ControlCommaInTheOpenMenuOpensSettings) {
+    startOrvane();
+    ASSERT_TRUE(openMenu());
+    keys({"ctrl+comma"});
+    EXPECT_TRUE(menuClosed());
+    std::string found;
+    EXPECT_TRUE(eventually([&] {
+        found = run({"sh", "-c", "xdotool search --name '^Orvane Settings$' || true"});
+        return !found.empty() && isActive(std::stoul(found));
+    })) << "no active Settings window\n"
+        << log();
+}
+
+TEST_F(Tray, ControlQInTheOpenMenuEndsOrvaneWithStatusZero) {
+    const pid_t pid = startOwnOrvane();
+    ASSERT_TRUE(openMenu());
+    keys({"ctrl+q"});
+    expectExitWithStatusZero(pid);
+}
+
+// With a submenu open the keyboard is the submenu's; the menu's keys still work.
+TEST_F(Tray, ControlQWithASubmenuOpenEndsOrvaneWithStatusZero) {
+    const pid_t pid = startOwnOrvane();
+    ASSERT_TRUE(openMenu());
+    keys({"Down", "Right"}); // Front Window's submenu
+    ASSERT_TRUE(eventually([&] { return openMenus().size() == 2; })) << "the submenu did not open";
+    keys({"ctrl+q"});
+    expectExitWithStatusZero(pid);
+}
+
+// As in other applications' windows.
+TEST_F(Tray, ControlQInTheSettingsWindowEndsOrvaneWithStatusZero) {
+    const pid_t pid = startOwnOrvane();
+    ASSERT_NE(openSettings(), 0u) << log();
+    keys({"ctrl+q"});
+    expectExitWithStatusZero(pid);
 }
 
 // The display lists are read again when Orvane's own menu shows, so a display switched off
