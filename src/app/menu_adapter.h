@@ -1,7 +1,7 @@
 #pragma once
 
 // Draws a menu model with QMenu: text rows disabled, dividers kept as they are, check marks as
-// checked actions, key equivalents with Control.
+// checked actions, key equivalents with Control, which act while the menu is open.
 
 #include "app/menu/menu_model.h"
 
