@@ -88,7 +88,8 @@ public:
     static void pressShiftTab(QWidget* to) {
         key(to, QEvent::KeyPress, Qt::Key_Shift, {});
         key(to, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, xKeyTab);
-        key(QApplication::focusWidget(), QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+        QWidget* focused = QApplication::focusWidget();
+        key(focused ? focused : to, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
     }
     static void pressSpace(QWidget* to) { key(to, QEvent::KeyPress, Qt::Key_Space, {}, xKeySpace); }
     void pressControlAltK(QWidget* to) {
