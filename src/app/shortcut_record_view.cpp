@@ -112,8 +112,8 @@ QString ShortcutRecordView::problem() const {
     return problem_->text();
 }
 
-// While recording every key is the recorder's: Tab does not move the focus, and no shortcut of
-// the window acts.
+// While recording every key is the recorder's (Tab and Shift+Tab only move on through it), and
+// no shortcut of the window acts.
 bool ShortcutRecordView::event(QEvent* event) {
     if (!recorder_.isFocused())
         return QWidget::event(event);
@@ -171,14 +171,6 @@ bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
     }
 }
 
-// The focus alone never records: it arrives by Tab and Shift+Tab on the way to other controls,
-// when the window becomes active and when a tab's page changes, and none of these is the user's
-// choice of a new shortcut. Only the focus ring shows it.
-void ShortcutRecordView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
 void ShortcutRecordView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     startRecording();
@@ -195,6 +187,9 @@ void ShortcutRecordView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+// Only this starts a recording, never the focus alone: the focus arrives by Tab and
+// Shift+Tab on the way to other controls, when the window becomes active and when a tab's page
+// changes, and none of these is the user's choice of a new shortcut.
 void ShortcutRecordView::startRecording() {
     setFocus(Qt::OtherFocusReason);
     recorder_.handleFocusChange(true);
