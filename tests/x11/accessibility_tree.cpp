@@ -60,8 +60,8 @@ std::string uniqueName(const char* kind) {
 
 // dbus-daemon prints its address and pid, forks into the background and lets the pipe go.
 SessionBus::SessionBus() {
-    const Finished started = runProgram(
-        {"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
+    const Finished started =
+        runProgram({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"});
     std::istringstream lines(started.output);
     std::string address, pid;
     std::getline(lines, address);
@@ -95,8 +95,7 @@ AccessibilityTree::AccessibilityTree(const SessionBus& bus) {
         const QDBusConnection session =
             QDBusConnection::connectToBus(qtext(bus.address()), sessionName);
         accessibilityAddress =
-            call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress")
-                .toString();
+            call(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress").toString();
     }
     QDBusConnection::disconnectFromBus(sessionName);
     if (accessibilityAddress.isEmpty()) {
@@ -127,9 +126,9 @@ std::optional<AccessibleObject> AccessibilityTree::application(const std::string
 }
 
 std::string AccessibilityTree::property(const AccessibleObject& object, const char* which) {
-    const QVariant value = call(QDBusConnection(qtext(connectionName_)), qtext(object.service),
-                                qtext(object.path), "org.freedesktop.DBus.Properties", "Get",
-                                {"org.a11y.atspi.Accessible", which});
+    const QVariant value =
+        call(QDBusConnection(qtext(connectionName_)), qtext(object.service), qtext(object.path),
+             "org.freedesktop.DBus.Properties", "Get", {"org.a11y.atspi.Accessible", which});
     return value.value<QDBusVariant>().variant().toString().toStdString();
 }
 

@@ -74,7 +74,8 @@ public:
     std::vector<AccessibleObject> children(const AccessibleObject& object);
     // Every object from the given one down, in the order shown (depth first), that matches.
     std::vector<AccessibleObject>
-    findAll(const AccessibleObject& from, const std::function<bool(const AccessibleObject&)>& matches);
+    findAll(const AccessibleObject& from,
+            const std::function<bool(const AccessibleObject&)>& matches);
     // Every object of the program of that name with that accessible name.
     std::vector<AccessibleObject> named(const std::string& application, const std::string& name);
 
