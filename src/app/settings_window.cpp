@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orvane::app {
 namespace {
@@ -39,6 +40,28 @@ QFont titleFont(QFont font) {
     return font;
 }
 
+// A tab widget as tall as the page that shows: Qt's is as tall as its tallest page, which would
+// stretch the short General tab to the Shortcuts tab's height. Its width stays that of the widest
+// page, so that changing tabs does not make the window jump sideways.
+class ShowingTabFit final : public QTabWidget {
+public:
+    QSize sizeHint() const override { return fit(QTabWidget::sizeHint(), &QWidget::sizeHint); }
+    QSize minimumSizeHint() const override {
+        return fit(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint);
+    }
+
+private:
+    QSize fit(QSize all, QSize (QWidget::*hint)() const) const {
+        const QWidget* showing = currentWidget();
+        if (!showing)
+            return all;
+        int tallest = 0;
+        for (int index = 0; index < count(); ++index)
+            tallest = std::max(tallest, (widget(index)->*hint)().height());
+        return {all.width(), all.height() - tallest + (showing->*hint)().height()};
+    }
+};
+
 QHBoxLayout* row(QVBoxLayout* parent) {
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +78,7 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
-    tabs_ = new QTabWidget;
+    tabs_ = new ShowingTabFit;
     tabs_->setMinimumWidth(windowMinimumWidth);
     tabs_->addTab(makeGeneralTab(), QIcon(":/icons/settings.general.svg"), text("General"));
     auto* shortcuts = new QWidget;
@@ -68,8 +91,10 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     fillFromStoredValues();
-    connect(tabs_, &QTabWidget::currentChanged, this,
-            [this](int index) { services_.defaults.setNumber("selectedSettingsTab", index); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        services_.defaults.setNumber("selectedSettingsTab", index);
+        tabs_->updateGeometry();
+    });
 }
 
 QWidget* SettingsWindow::makeGeneralTab() {
@@ -174,6 +199,7 @@ void SettingsWindow::fillFromStoredValues() {
     platform::UserDefaults& defaults = services_.defaults;
     const QSignalBlocker tabs(tabs_), login(launchAtLogin_), slider(recentAppNumber_);
     tabs_->setCurrentIndex(int(storedSettingsTab(defaults.number("selectedSettingsTab"))));
+    tabs_->updateGeometry();
     launchAtLogin_->setChecked(defaults.flag("launchATLogin").value_or(false));
     const auto count = defaults.number("recentAppNumber");
     recentAppNumber_->setValue(recentAppSliderPosition(count));

@@ -51,6 +51,9 @@ ModifierFlags modifiersAfter(const QKeyEvent& event) {
     return flags;
 }
 
+// Dark enough to read on a light window, light enough on a dark one.
+const QColor problemColour(0xc0, 0x1c, 0x28);
+
 QToolButton* smallButton(const QString& themeIcon, QStyle::StandardPixmap fallback,
                          const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -69,21 +72,32 @@ ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
                                        ModelContainer& container, VirtualKeyFor virtualKeyFor,
                                        QWidget* parent, ShortcutRecorder::KeyText keyText)
     : QWidget(parent), recorder_(std::move(shortcut), state, container, std::move(keyText)),
-      virtualKeyFor_(std::move(virtualKeyFor)), texts_(new QLabel(this)),
+      virtualKeyFor_(std::move(virtualKeyFor)), problem_(new QLabel(this)), pill_(new QHBoxLayout),
+      texts_(new QLabel(this)),
       cancel_(smallButton("edit-undo", QStyle::SP_ArrowBack, "Cancel Recording", this)),
       clear_(smallButton("edit-clear", QStyle::SP_DialogDiscardButton, "Clear Shortcut", this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName("Shortcut");
     auto* row = new QHBoxLayout(this);
-    row->setSpacing(0);
-    row->setContentsMargins(5, 3, 5, 3);
-    row->addWidget(texts_, 0, Qt::AlignVCenter);
+    row->setSpacing(6);
+    row->setContentsMargins(0, 0, 0, 0);
+    QPalette warning = problem_->palette();
+    warning.setColor(QPalette::WindowText, problemColour);
+    problem_->setPalette(warning);
+    row->addWidget(problem_, 0, Qt::AlignVCenter);
+    pill_->setSpacing(0);
+    pill_->setContentsMargins(5, 3, 5, 3);
+    // As tall as the buttons that show while it records, so that the control, and the window
+    // around it, keeps one height.
+    texts_->setMinimumHeight(cancel_->sizeHint().height());
+    pill_->addWidget(texts_, 0, Qt::AlignVCenter);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(2);
     buttons->setContentsMargins(8, 0, 0, 0);
     buttons->addWidget(cancel_);
     buttons->addWidget(clear_);
-    row->addLayout(buttons);
+    pill_->addLayout(buttons);
+    row->addLayout(pill_);
     connect(cancel_, &QToolButton::clicked, this, [this] { recorder_.cancelRecording(); });
     connect(clear_, &QToolButton::clicked, this, [this] { recorder_.clearAndStopRecording(); });
     recorder_.setOnChange([this] { refresh(); });
@@ -94,8 +108,12 @@ QString ShortcutRecordView::text() const {
     return texts_->text();
 }
 
-// While recording every key is the recorder's: Tab does not move the focus, and no shortcut of
-// the window acts.
+QString ShortcutRecordView::problem() const {
+    return problem_->text();
+}
+
+// While recording every key is the recorder's (Tab and Shift+Tab only move on through it), and
+// no shortcut of the window acts.
 bool ShortcutRecordView::event(QEvent* event) {
     if (!recorder_.isFocused())
         return QWidget::event(event);
@@ -126,15 +144,22 @@ void ShortcutRecordView::recordKey(const QKeyEvent& event) {
 }
 
 // The buttons cannot take the focus from the recording they end, so a keyboard user has keys
-// for them, as Linux desktops' shortcut editors do: with no modifier, Tab moves on, Escape
-// cancels and Backspace clears. With a modifier they are recorded like any other key.
+// for them, as Linux desktops' shortcut editors do: with no modifier, Escape cancels and
+// Backspace clears; with a modifier they are recorded like any other key. Tab and Shift+Tab only
+// ever move the focus: taken as a hot key they would leave every other program without them.
 bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
-    if (modifiersAfter(event) != 0 || recorder_.hasTEMPModifier())
+    const ModifierFlags held = modifiersAfter(event);
+    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+    if (tab && (held & ~modifierFlag::shift) == 0) {
+        if (held != 0 || event.key() == Qt::Key_Backtab)
+            focusPreviousChild();
+        else
+            focusNextChild();
+        return true;
+    }
+    if (held != 0 || recorder_.hasTEMPModifier())
         return false;
     switch (event.key()) {
-    case Qt::Key_Tab:
-        focusNextChild();
-        return true;
     case Qt::Key_Escape:
         recorder_.cancelRecording();
         return true;
@@ -146,27 +171,9 @@ bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
     }
 }
 
-// Only the user's choice of this control records: a click, Tab or Shift+Tab onto it, or Space
-// or Return once it has the focus. The focus a window gives back when it becomes active (also
-// the first time it opens), or that a tab passes on when its page changes, must not take the
-// keyboard by surprise.
-void ShortcutRecordView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::MouseFocusReason:
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        return recorder_.handleFocusChange(true);
-    default:
-        return;
-    }
-}
-
 void ShortcutRecordView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-    recorder_.handleFocusChange(true);
+    startRecording();
 }
 
 void ShortcutRecordView::keyPressEvent(QKeyEvent* event) {
@@ -174,10 +181,18 @@ void ShortcutRecordView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return recorder_.handleFocusChange(true);
+        return startRecording();
     default:
         return QWidget::keyPressEvent(event);
     }
+}
+
+// Only this starts a recording, never the focus alone: the focus arrives by Tab and
+// Shift+Tab on the way to other controls, when the window becomes active and when a tab's page
+// changes, and none of these is the user's choice of a new shortcut.
+void ShortcutRecordView::startRecording() {
+    setFocus(Qt::OtherFocusReason);
+    recorder_.handleFocusChange(true);
 }
 
 void ShortcutRecordView::focusOutEvent(QFocusEvent* event) {
@@ -198,7 +213,7 @@ void ShortcutRecordView::paintEvent(QPaintEvent*) {
     background.setAlphaF(0.1f);
     painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight)) : Qt::NoPen);
     painter.setBrush(background);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.drawRoundedRect(QRectF(pill_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 void ShortcutRecordView::refresh() {
@@ -213,14 +228,19 @@ void ShortcutRecordView::refresh() {
         grabbing_ = false;
         log::viewLogger().debug("Stopped recording the shortcut of action %ld", action);
     }
-    if (!recording && hasFocus())
-        clearFocus();
 
     const RecorderAppearance appearance = recorder_.appearance();
     QString shown;
     for (const auto& text : appearance.texts)
         shown += QString::fromStdString(text);
     texts_->setText(shown);
+    QFont font = texts_->font();
+    font.setStrikeOut(appearance.refused);
+    texts_->setFont(font);
+    const QString problem = QString::fromStdString(appearance.problem);
+    problem_->setText(problem);
+    problem_->setVisible(!problem.isEmpty());
+    setAccessibleDescription(problem);
     QPalette colours = texts_->palette();
     colours.setColor(
         QPalette::WindowText,

@@ -1,11 +1,14 @@
 #pragma once
 
-// The shortcut control of one stored row in the Settings window. Focused by a click or by Tab
-// (or focused, then Space or Return) it records: it takes the whole keyboard with an active X grab,
-// so that every combination reaches it, also one that another client or Orvane itself holds as a
-// hot key, and it lets the keyboard go again on every way out (a recording taken, cancelled or
-// cleared, the focus moved away, the window hidden or closed, the control destroyed: QWidget's
-// destructor lets go of its grab, and the recorder's save task ends with it).
+// The shortcut control of one stored row in the Settings window. It records when the user presses
+// it (a click, or Space or Return while it has the focus), never on the focus alone, so Tab and
+// Shift+Tab pass through it like through any control. While it records it takes the whole
+// keyboard with an active X grab, so that every combination reaches it, also one that another
+// client or Orvane itself holds as a hot key, and it lets the keyboard go again on every way out
+// (a recording taken, cancelled or cleared, the focus moved away, the window hidden or closed, the
+// control destroyed: QWidget's destructor lets go of its grab, and the recorder's save task ends
+// with it). Beside it, a shortcut that does not work or a recording that was not saved says why,
+// in its text and in the control's accessible description.
 
 #include "app/recorder/shortcut_recorder.h"
 
@@ -14,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QKeyEvent;
 class QToolButton;
@@ -32,12 +36,14 @@ public:
     ShortcutRecorder& recorder() { return recorder_; }
     // The texts shown, side by side.
     QString text() const;
+    // Why the shortcut does not work or was not saved, as shown beside the control; empty when
+    // all is well.
+    QString problem() const;
     QToolButton* cancelButton() const { return cancel_; }
     QToolButton* clearButton() const { return clear_; }
 
 protected:
     bool event(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -47,10 +53,13 @@ protected:
 private:
     void recordKey(const QKeyEvent& event);
     bool leavesByKeyboard(const QKeyEvent& event);
+    void startRecording();
     void refresh();
 
     ShortcutRecorder recorder_;
     VirtualKeyFor virtualKeyFor_;
+    QLabel* problem_;
+    QHBoxLayout* pill_;
     QLabel* texts_;
     QToolButton* cancel_;
     QToolButton* clear_;

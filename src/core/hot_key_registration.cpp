@@ -73,6 +73,7 @@ HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint3
         }));
     const GrabResult result = hotKeys.grabHotKey(keyCode, modifiers, {signature, keyCode});
     registration.hotKeyRef = result.hotKey;
+    registration.grabResult = result;
     log::appLogger().info("Hotkey Register Status: %d", registerStatus(result));
     return registration;
 }

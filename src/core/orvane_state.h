@@ -25,10 +25,13 @@ struct ObserverBookkeeping;
 }
 
 // The platform references of one registered shortcut; the hot key is missing when its grab
-// failed. The handler stays installed while a copy of the registration holds it.
+// failed. The handler stays installed while a copy of the registration holds it. The grab's
+// answer stays with it, so that the Settings window can tell a refused shortcut from one that
+// works.
 struct HotKeyRegistration {
     std::optional<HotKeyRef> hotKeyRef;
     std::shared_ptr<platform::Subscription> handlerRef;
+    GrabResult grabResult;
 };
 
 class OrvaneState : public std::enable_shared_from_this<OrvaneState> {

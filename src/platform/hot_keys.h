@@ -46,8 +46,11 @@ struct GrabResult {
         // The connection to the X server is gone.
         noConnection,
     };
+    // The X error of another client's grab of the same combination.
+    static constexpr std::uint8_t badAccess = 10;
+
     Outcome outcome = Outcome::granted;
-    // With heldElsewhere: the X error code of the refusal (BadAccess for another client's grab).
+    // With heldElsewhere: the X error code of the refusal (badAccess for another client's grab).
     std::uint8_t xError = 0;
     // With granted: the hot key, to release it by.
     std::optional<HotKeyRef> hotKey;

@@ -278,6 +278,37 @@ TEST_F(SettingsWindowTest, ThePiecesOfOtherPartsGoIntoTheirPlaces) {
     EXPECT_TRUE(window->tabs().widget(0)->isAncestorOf(row));
 }
 
+// The General tab is short, the Shortcuts tab tall: each shows in a window of its own height,
+// not both in the tallest one.
+TEST_F(SettingsWindowTest, TheWindowFitsTheTabThatShows) {
+    auto window = makeWindow();
+    auto* rows = new QWidget;
+    rows->setMinimumHeight(600);
+    window->setShortcutsPage(rows);
+    window->show();
+    const auto settledHeight = [&] {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        EXPECT_EQ(window->size(), window->sizeHint());
+        return window->height();
+    };
+    const int general = settledHeight();
+    EXPECT_LT(general, 600);
+
+    window->tabs().setCurrentIndex(1);
+    const int shortcuts = settledHeight();
+    EXPECT_GT(shortcuts, 600);
+    EXPECT_GE(rows->height(), 600);
+
+    window->tabs().setCurrentIndex(0);
+    EXPECT_EQ(settledHeight(), general);
+    // Opened again on the tab stored last, it fits that one.
+    window->hide();
+    userDefaults.setNumber("selectedSettingsTab", 1);
+    window->show();
+    EXPECT_EQ(settledHeight(), shortcuts);
+}
+
 // Every control is reached with Tab, in the order it shows.
 TEST_F(SettingsWindowTest, TabReachesEveryControlOfTheGeneralTab) {
     auto window = makeWindow();

@@ -60,6 +60,19 @@ protected:
         recorder = makeRecorder(row);
         logs.clear();
     }
+    // From now on the store refuses every change of a row with SQLite's words for a full disk,
+    // as a full disk or a file made read-only does, until allowWrites.
+    void refuseWrites() {
+        testing::openByHand(folder.storeFile())
+            .exec("CREATE TRIGGER refuse BEFORE UPDATE ON AppShortcut BEGIN "
+                  "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    void allowWrites() { testing::openByHand(folder.storeFile()).exec("DROP TRIGGER refuse"); }
+    void record(ModifierFlags modifiers, std::uint16_t keyCode) {
+        recorder->handleFocusChange(true);
+        recorder->recordModifiers(modifiers);
+        recorder->recordKeyDown(keyCode);
+    }
     Texts shown() const { return recorder->appearance().texts; }
     std::size_t registrations() const {
         std::size_t count = 0;
@@ -306,6 +319,108 @@ TEST_F(ShortcutRecorderTest, ARecordingReplacesTheRowsEarlierHotKey) {
 TEST_F(ShortcutRecorderTest, GainingTheFocusAloneStartsNoWait) {
     recorder->handleFocusChange(true);
     EXPECT_EQ(queue.pending(), 0u);
+}
+
+// The row is saved, the grab is tried and its status logged, as always; the refusal shows beside
+// the shortcut until a grab of the row succeeds.
+TEST_F(ShortcutRecorderTest, ACombinationAnotherProgramHoldsIsSavedAndShownAsNotWorking) {
+    hotKeys.refuseGrab(keyK, Modifier::control,
+                       {GrabResult::Outcome::heldElsewhere, GrabResult::badAccess});
+    int changes = 0;
+    recorder->setOnChange([&] { ++changes; });
+    logs.clear();
+    record(control, keyK);
+
+    EXPECT_TRUE(stored().useControl);
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: -10"});
+    EXPECT_EQ(recorder->appearance(),
+              (RecorderAppearance{{"Ctrl+", "K"}, false, false, "Used by another program", true}));
+
+    changes = 0;
+    record(option, keyK);
+    EXPECT_GT(changes, 0);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::alt));
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Alt+", "K"}}));
+}
+
+// The registrations of the start-up load may arrive after the Settings window has made its
+// recorders: a refused one shows as soon as it arrives.
+TEST_F(ShortcutRecorderTest, AStoredShortcutRefusedAtStartIsShownWhenTheLoadArrives) {
+    recorder.reset();
+    holdLoads = true;
+    makeState();
+    settle();
+    hotKeys.refuseGrab(keyK, Modifier::super,
+                       {GrabResult::Outcome::heldElsewhere, GrabResult::badAccess});
+    row.useCommand = true;
+    row.keyCode = keyK;
+    container->mainContext().saveShortcutKeys(row);
+    storedRows = {row.sendable()};
+    recorder = makeRecorder(row);
+    int changes = 0;
+    recorder->setOnChange([&] { ++changes; });
+    EXPECT_EQ(recorder->appearance().problem, "");
+
+    deliverHeldLoad();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(recorder->appearance().problem, "Used by another program");
+    EXPECT_TRUE(recorder->appearance().refused);
+    // Clearing the shortcut leaves nothing to warn of.
+    recorder->clearAndStopRecording();
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Click to Record"}}));
+}
+
+TEST(RefusalText, AGrabRefusedForAnotherReasonSaysThatReason) {
+    using Outcome = GrabResult::Outcome;
+    const std::pair<GrabResult, std::string> cases[] = {
+        {{Outcome::granted}, ""},
+        {{Outcome::heldElsewhere, GrabResult::badAccess}, "Used by another program"},
+        {{Outcome::heldElsewhere, 2}, "Refused by the X server (error 2)"},
+        {{Outcome::alreadyHeld}, "Used by another Orvane shortcut"},
+        {{Outcome::noSuchKey}, "No such key on this keyboard"},
+        {{Outcome::noConnection}, "No connection to the X server"},
+    };
+    for (const auto& [result, text] : cases)
+        EXPECT_EQ(refusalText(result), text) << text;
+}
+
+// A recording the store refuses must not look saved, nor work until a restart drops it: the
+// control shows the stored shortcut again with the reason, and the hot keys stay as stored.
+TEST_F(ShortcutRecorderTest, ASaveTheStoreRefusesGoesBackToTheStoredShortcutAndItsHotKey) {
+    storeCommandK();
+    refuseWrites();
+    record(control | option, key1);
+
+    EXPECT_TRUE(stored().useCommand);
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_EQ(recorder->shortcut().keyCode, keyK);
+    EXPECT_TRUE(recorder->shortcut().useCommand);
+    EXPECT_FALSE(recorder->shortcut().useControl);
+    EXPECT_EQ(
+        recorder->appearance(),
+        (RecorderAppearance{{"Super+", "K"}, false, false, "Not saved: database or disk is full"}));
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_FALSE(hotKeys.isRegistered(key1, Modifier::control | Modifier::alt));
+    EXPECT_EQ(hotKeys.registrationCount(), 1u);
+    EXPECT_EQ(recorder->pending(), TaskID{});
+    EXPECT_THAT(logs.texts("View"), ::testing::Contains(::testing::StartsWith(
+                                        "Failed to save the shortcut of action 0")));
+
+    // A refused clear keeps the shortcut, and it keeps working.
+    recorder->handleFocusChange(true);
+    recorder->clearAndStopRecording();
+    EXPECT_EQ(stored().keyCode, keyK);
+    EXPECT_EQ(recorder->shortcut().keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_EQ(recorder->appearance().problem, "Not saved: database or disk is full");
+
+    allowWrites();
+    record(control | option, key1);
+    EXPECT_EQ(stored().keyCode, key1);
+    EXPECT_TRUE(hotKeys.isRegistered(key1, Modifier::control | Modifier::alt));
+    EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Ctrl+", "Alt+", "1"}}));
 }
 
 TEST(LocalizedString, TheModifierGlyphsReadAsLinuxDesktopsPrintThem) {

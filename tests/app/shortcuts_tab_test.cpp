@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <map>
 #include <span>
+#include <tuple>
 
 namespace orvane::app {
 namespace {
@@ -24,6 +27,7 @@ constexpr std::uint16_t keyK = 40;
 constexpr std::uint32_t xKeyK = 45;
 constexpr std::uint32_t xKeyEscape = 9;
 constexpr std::uint32_t xKeyTab = 23;
+constexpr std::uint32_t xKeySpace = 65;
 
 std::optional<std::uint16_t> virtualKeyFor(std::uint32_t xKeyCode) {
     return virtualKeyForXKeyCode(xKeyCode, nullptr);
@@ -80,6 +84,14 @@ public:
         QApplication::sendEvent(to, &event);
     }
     static void pressTab(QWidget* from) { key(from, QEvent::KeyPress, Qt::Key_Tab, {}, xKeyTab); }
+    // Shift+Tab as X gives it: Shift goes down, then Tab comes as Backtab with Shift held.
+    static void pressShiftTab(QWidget* to) {
+        key(to, QEvent::KeyPress, Qt::Key_Shift, {});
+        key(to, QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier, xKeyTab);
+        QWidget* focused = QApplication::focusWidget();
+        key(focused ? focused : to, QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    }
+    static void pressSpace(QWidget* to) { key(to, QEvent::KeyPress, Qt::Key_Space, {}, xKeySpace); }
     void pressControlAltK(QWidget* to) {
         key(to, QEvent::KeyPress, Qt::Key_Control, {});
         key(to, QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier);
@@ -88,6 +100,12 @@ public:
     void focusFirstRecorderWithTab() {
         before->setFocus();
         pressTab(before);
+        QApplication::processEvents();
+    }
+    // As a keyboard user records: Tab to the first recorder, then Space.
+    void recordInFirstRecorder() {
+        focusFirstRecorderWithTab();
+        pressSpace(first());
         QApplication::processEvents();
     }
 
@@ -103,6 +121,9 @@ TEST_F(ShortcutsTabTest, TabReachesTheFirstRecorderAndControlAltKIsRecordedThere
     openTab();
     focusFirstRecorderWithTab();
     ASSERT_TRUE(first()->hasFocus());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the focus alone records nothing";
+    EXPECT_EQ(first()->text(), "Click to Record");
+    pressSpace(first());
     EXPECT_EQ(QWidget::keyboardGrabber(), first());
     EXPECT_EQ(first()->text(), "Recording...");
     EXPECT_TRUE(first()->cancelButton()->isVisibleTo(first()));
@@ -116,7 +137,7 @@ TEST_F(ShortcutsTabTest, TabReachesTheFirstRecorderAndControlAltKIsRecordedThere
     EXPECT_EQ(row.keyCode, keyK);
     EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::control | Modifier::alt));
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
-    EXPECT_FALSE(first()->hasFocus());
+    EXPECT_TRUE(first()->hasFocus()) << "the focus stays where the user recorded";
     EXPECT_EQ(first()->text(), "Ctrl+Alt+K");
     EXPECT_FALSE(first()->cancelButton()->isVisibleTo(first()));
 }
@@ -124,7 +145,7 @@ TEST_F(ShortcutsTabTest, TabReachesTheFirstRecorderAndControlAltKIsRecordedThere
 TEST_F(ShortcutsTabTest, SuperIsCommandAndCapsLockIsIgnored) {
     addAllRows();
     openTab();
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     key(first(), QEvent::KeyPress, Qt::Key_CapsLock, {});
     key(first(), QEvent::KeyPress, Qt::Key_Super_L, {});
     EXPECT_EQ(first()->text(), "Super+?");
@@ -138,7 +159,7 @@ TEST_F(ShortcutsTabTest, SuperIsCommandAndCapsLockIsIgnored) {
 TEST_F(ShortcutsTabTest, ReleasingTheModifierTakesItOutOfThePendingCombination) {
     addAllRows();
     openTab();
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     key(first(), QEvent::KeyPress, Qt::Key_Super_L, {});
     key(first(), QEvent::KeyRelease, Qt::Key_Super_L, Qt::MetaModifier);
     key(first(), QEvent::KeyPress, Qt::Key_Shift, {});
@@ -159,20 +180,72 @@ TEST_F(ShortcutsTabTest, EveryWayOutOfARecordingReleasesTheKeyboard) {
         {"Escape",
          [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Escape, {}, xKeyEscape); }},
         {"Tab", [](auto& t) { pressTab(t.first()); }},
+        {"Shift+Tab", [](auto& t) { pressShiftTab(t.first()); }},
         {"Backspace", [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Backspace, {}, 22); }},
     };
     addAllRows();
     for (const auto& [way, leave] : waysOut) {
         openTab();
-        focusFirstRecorderWithTab();
+        recordInFirstRecorder();
         ASSERT_EQ(QWidget::keyboardGrabber(), first()) << way;
-        const QWidget* next = tab->recorderFor(OrvaneShortcut::moveWindowToPreviousDisplay);
         leave(*this);
         QApplication::processEvents();
-        // Tab moves on to the next recorder, which records in turn.
-        EXPECT_EQ(QWidget::keyboardGrabber(), std::string(way) == "Tab" ? next : nullptr) << way;
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << way;
         window.reset();
     }
+}
+
+// Tab and Shift+Tab move the focus through the recorders like through any control, whether one
+// records or not, and take nothing; the keys that end a recording leave the focus on it.
+TEST_F(ShortcutsTabTest, WhereTheFocusGoesWhenARecordingEnds) {
+    const auto* previousRow = "the next recorder";
+    const std::vector<std::tuple<const char*, std::function<void(ShortcutsTabTest&)>, const char*>>
+        ways = {
+            {"Tab", [](auto& t) { pressTab(t.first()); }, previousRow},
+            {"Shift+Tab", [](auto& t) { pressShiftTab(t.first()); }, "the button before"},
+            {"Escape",
+             [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Escape, {}, xKeyEscape); },
+             "the recorder"},
+            {"Backspace",
+             [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Backspace, {}, 22); },
+             "the recorder"},
+            {"the cancel button", [](auto& t) { t.first()->cancelButton()->click(); },
+             "the recorder"},
+            {"the clear button", [](auto& t) { t.first()->clearButton()->click(); },
+             "the recorder"},
+            {"Control+Alt+K", [](auto& t) { t.pressControlAltK(t.first()); }, "the recorder"},
+        };
+    addAllRows();
+    for (const auto& [way, leave, where] : ways) {
+        openTab();
+        recordInFirstRecorder();
+        leave(*this);
+        QApplication::processEvents();
+        const std::map<std::string, QWidget*> places = {
+            {"the recorder", first()},
+            {"the next recorder", tab->recorderFor(OrvaneShortcut::moveWindowToPreviousDisplay)},
+            {"the button before", before}};
+        EXPECT_EQ(QApplication::focusWidget(), places.at(where)) << way;
+        EXPECT_FALSE(first()->recorder().isFocused()) << way;
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << way;
+        window.reset();
+    }
+}
+
+// Shift+Tab out of a recording takes nothing: not Shift+Tab, and not Shift once it is let go.
+TEST_F(ShortcutsTabTest, ShiftTabOutOfARecordingStoresNothing) {
+    addAllRows();
+    openTab();
+    recordInFirstRecorder();
+    pressShiftTab(first());
+    queue.advance(std::chrono::seconds(3));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    const AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    EXPECT_FALSE(row.useShift);
+    EXPECT_EQ(row.keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+    EXPECT_EQ(first()->text(), "Click to Record");
 }
 
 TEST_F(ShortcutsTabTest, EscapeCancelsAndBackspaceClearsButWithAModifierBothAreRecorded) {
@@ -184,22 +257,63 @@ TEST_F(ShortcutsTabTest, EscapeCancelsAndBackspaceClearsButWithAModifierBothAreR
     state->registerShortcut(row.sendable());
     openTab();
 
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     key(first(), QEvent::KeyPress, Qt::Key_Escape, {}, xKeyEscape);
     EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, keyK);
     EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
 
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     key(first(), QEvent::KeyPress, Qt::Key_Control, {});
     key(first(), QEvent::KeyPress, Qt::Key_Escape, Qt::ControlModifier, xKeyEscape);
     EXPECT_TRUE(stored(OrvaneShortcut::moveWindowToNextDisplay).useControl);
     EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, 53) << "Escape";
 
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     key(first(), QEvent::KeyPress, Qt::Key_Backspace, {}, 22);
     EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, unassignedKeyCode);
     EXPECT_EQ(hotKeys.registrationCount(), 0u);
     EXPECT_EQ(first()->text(), "Click to Record");
+}
+
+// Tab and Shift+Tab pass through a recorder on the way to other controls; a window gives its
+// focus back when it becomes active, a page passes it on when shown: none of these is the user's
+// choice of a new shortcut, and none may start a recording. A click, Space or Return is.
+TEST_F(ShortcutsTabTest, FocusAloneNeverRecordsAClickSpaceOrReturnDoes) {
+    addAllRows();
+    openTab();
+    focusFirstRecorderWithTab();
+    ASSERT_TRUE(first()->hasFocus());
+    EXPECT_FALSE(first()->recorder().isFocused()) << "Tab";
+    pressTab(first());
+    ShortcutRecordView* second = tab->recorderFor(OrvaneShortcut::moveWindowToPreviousDisplay);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_FALSE(second->recorder().isFocused()) << "Tab from a recorder";
+    pressShiftTab(second);
+    ASSERT_TRUE(first()->hasFocus());
+    EXPECT_FALSE(first()->recorder().isFocused()) << "Shift+Tab";
+    pressShiftTab(first());
+    EXPECT_TRUE(before->hasFocus());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+
+    const std::vector<std::pair<const char*, std::function<void(ShortcutsTabTest&)>>> starts = {
+        {"Space", [](auto& t) { pressSpace(t.first()); }},
+        {"Return", [](auto& t) { key(t.first(), QEvent::KeyPress, Qt::Key_Return, {}, 36); }},
+        {"a click",
+         [](auto& t) {
+             QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                               Qt::LeftButton, Qt::LeftButton, {});
+             QApplication::sendEvent(t.first(), &click);
+         }},
+    };
+    for (const auto& [way, start] : starts) {
+        focusFirstRecorderWithTab();
+        start(*this);
+        EXPECT_TRUE(first()->recorder().isFocused()) << way;
+        EXPECT_EQ(QWidget::keyboardGrabber(), first()) << way;
+        first()->cancelButton()->click();
+    }
 }
 
 // A window gives its focus back when it becomes active, a page passes it on when shown: neither
@@ -289,7 +403,7 @@ TEST_F(ShortcutsTabTest, ARowAddedOrChangedInTheStoreShowsWithoutReopening) {
 TEST_F(ShortcutsTabTest, ARecordingInProgressSurvivesAChangeOfAnotherRow) {
     addAllRows();
     openTab();
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     ShortcutRecordView* recording = first();
     key(recording, QEvent::KeyPress, Qt::Key_Control, {});
 
@@ -304,11 +418,65 @@ TEST_F(ShortcutsTabTest, ARecordingInProgressSurvivesAChangeOfAnotherRow) {
     EXPECT_EQ(recording->text(), "Ctrl+?");
 }
 
+TEST_F(ShortcutsTabTest, ARecorderKeepsOneHeightWhetherItRecordsOrNot) {
+    addAllRows();
+    openTab();
+    const auto settledHeight = [&] {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        return first()->height();
+    };
+    const int idle = settledHeight();
+    const int idleHint = first()->sizeHint().height();
+    recordInFirstRecorder();
+    key(first(), QEvent::KeyPress, Qt::Key_Control, {});
+    EXPECT_EQ(settledHeight(), idle);
+    EXPECT_EQ(first()->sizeHint().height(), idleHint);
+    first()->cancelButton()->click();
+    EXPECT_EQ(settledHeight(), idle);
+}
+
+// Beside the recorder, in words that a screen reader reads as its description too.
+TEST_F(ShortcutsTabTest, ARefusedGrabAndARefusedSaveSayWhyBesideTheRecorder) {
+    addAllRows();
+    hotKeys.refuseGrab(keyK, Modifier::control | Modifier::alt,
+                       {GrabResult::Outcome::heldElsewhere, GrabResult::badAccess});
+    openTab();
+    const auto shownBeside = [&] {
+        for (const QLabel* label : first()->findChildren<QLabel*>())
+            if (label->isVisibleTo(window.get()) && label->text() == first()->problem())
+                return true;
+        return false;
+    };
+    EXPECT_EQ(first()->problem(), "");
+    EXPECT_FALSE(shownBeside());
+
+    recordInFirstRecorder();
+    pressControlAltK(first());
+    EXPECT_EQ(first()->text(), "Ctrl+Alt+K");
+    EXPECT_EQ(first()->problem(), "Used by another program");
+    EXPECT_TRUE(shownBeside());
+    EXPECT_EQ(first()->accessibleDescription(), "Used by another program");
+
+    testing::openByHand(folder.storeFile())
+        .exec("CREATE TRIGGER refuse BEFORE UPDATE ON AppShortcut BEGIN "
+              "SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+    pressSpace(first());
+    key(first(), QEvent::KeyPress, Qt::Key_Super_L, {});
+    key(first(), QEvent::KeyPress, Qt::Key_K, Qt::MetaModifier, xKeyK);
+    QApplication::processEvents();
+    EXPECT_EQ(first()->text(), "Ctrl+Alt+K") << "what the store holds";
+    EXPECT_EQ(first()->problem(), "Not saved: attempt to write a readonly database");
+    EXPECT_TRUE(shownBeside());
+    EXPECT_EQ(first()->accessibleDescription(), first()->problem());
+    EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
+}
+
 // The picture of a recorder while it records, for the README.
 TEST_F(ShortcutsTabTest, ScreenshotOfARecorderWhileItRecords) {
     addAllRows();
     openTab();
-    focusFirstRecorderWithTab();
+    recordInFirstRecorder();
     key(first(), QEvent::KeyPress, Qt::Key_Control, {});
     key(first(), QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
     // Each layout asks its parent's to follow in a later event: a few rounds settle them all.

@@ -164,8 +164,13 @@ TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
     EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
                                "Hotkey Register Status: -9878", "Hotkey Register Status: -10",
                                "Hotkey Register Status: 0"}));
-    EXPECT_EQ(state->shortcutRefs.get().size(), 3u);
-    EXPECT_FALSE(state->shortcutRefs.get().at({1}).hotKeyRef);
+    const auto& refs = state->shortcutRefs.get();
+    EXPECT_EQ(refs.size(), 3u);
+    EXPECT_FALSE(refs.at({1}).hotKeyRef);
+    // Each registration keeps the desktop's answer, which the Settings window shows.
+    EXPECT_EQ(refs.at({1}).grabResult, GrabResult{GrabResult::Outcome::alreadyHeld});
+    EXPECT_EQ(refs.at({2}).grabResult, (GrabResult{GrabResult::Outcome::heldElsewhere, badAccess}));
+    EXPECT_TRUE(refs.at({3}).grabResult.granted());
     pressAndRelease(2, cmd);
     EXPECT_EQ(displayOf(front), 2u);
 }

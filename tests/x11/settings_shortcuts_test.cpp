@@ -1,7 +1,10 @@
 // The Shortcuts tab of the running program, driven as a keyboard user drives it: "Settings"
-// from the tray menu, Control+Tab to the Shortcuts tab, Tab to a recorder, then the combination
-// typed through XTEST. What is recorded is read back from db.sqlite and tried on real windows.
+// from the tray menu, Control+Tab to the Shortcuts tab, Tab to a recorder and Space to record
+// there, then the combination typed through XTEST. What is recorded is read back from db.sqlite
+// and tried on real windows; what the window says is read as a screen reader reads it, through
+// the AT-SPI accessibility tree.
 
+#include "accessibility_tree.h"
 #include "tray_program.h"
 
 #include <cstdlib>
@@ -9,7 +12,10 @@
 namespace orvane::testing {
 namespace {
 
+constexpr std::uint16_t keyD = 2;
 constexpr std::uint16_t keyK = 40;
+constexpr std::uint16_t tabKey = 48;
+constexpr std::uint16_t xControlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 
 class SettingsShortcuts : public TrayProgram {
 protected:
@@ -17,18 +23,47 @@ protected:
         TrayProgram::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        startOrvane({"ORVANE_DEBUG=1"});
+        ASSERT_TRUE(bus.running()) << bus.problem();
+        std::vector<std::string> environment = bus.environment();
+        environment.push_back("ORVANE_DEBUG=1");
+        orvane = startOrvane(environment);
     }
 
-    // Control+Tab to the Shortcuts tab, then Tab until a recorder records; gives the action whose
-    // recorder took the keyboard first.
-    std::string focusARecorderWithTheKeyboard() {
-        keys({"ctrl+Tab"});
-        for (int tabs = 0; tabs < 10 && recording().empty(); ++tabs)
-            keys({"Tab"});
+    // Control+Tab to the Shortcuts tab, Tab to the first recorder and Space to record there; gives
+    // the action whose recorder took the keyboard.
+    std::string recordWithTheKeyboard() {
+        keys({"ctrl+Tab", "Tab", "space"});
         std::string action;
         EXPECT_TRUE(eventually([&] { return !(action = recording()).empty(); }, 5s)) << log();
         return action;
+    }
+    // The recorders as a screen reader finds them, in the order shown.
+    std::vector<AccessibleObject> recorders() { return tree().named("Orvane", "Shortcut"); }
+    // The first recorder's accessible description once it has been the same twice in a row.
+    std::string firstRecorderSays(const std::string& expected) {
+        std::string said;
+        eventually([&] {
+            const auto found = recorders();
+            said = found.empty() ? "(no recorder in the tree)" : tree().description(found.front());
+            return said == expected;
+        });
+        return said;
+    }
+    bool firstRecorderHasTheFocus() {
+        const auto found = recorders();
+        return !found.empty() && tree().hasState(found.front(), AccessibleState::focused);
+    }
+    bool shownAsText(const std::string& text) {
+        for (const AccessibleObject& label : tree().named("Orvane", text))
+            if (tree().hasState(label, AccessibleState::showing))
+                return true;
+        return false;
+    }
+    AccessibilityTree& tree() {
+        if (!tree_)
+            tree_ = std::make_unique<AccessibilityTree>(bus);
+        EXPECT_TRUE(tree_->connected()) << tree_->problem();
+        return *tree_;
     }
     // The action of the last recording that started, or nothing.
     std::string recording() {
@@ -71,14 +106,30 @@ protected:
         const Rect frame = frameOf(settings).value_or(Rect{});
         return grab(frame);
     }
+    // The window's picture once it has stopped changing.
+    QImage settledPicture() {
+        QImage last;
+        eventually([&] {
+            QImage now = windowPicture();
+            const bool settled = !now.isNull() && now == last;
+            last = std::move(now);
+            return settled;
+        });
+        return last;
+    }
 
+    SessionBus bus;
+    pid_t orvane = -1;
     WindowID settings = 0;
+
+private:
+    std::unique_ptr<AccessibilityTree> tree_;
 };
 
 TEST_F(SettingsShortcuts, ControlAltKRecordedInTheFirstRecorderMovesTheFrontWindowAtOnce) {
     const auto logo = startLogo(100, 100, 400, 300);
     ASSERT_NE(settings = openSettings(), 0u);
-    ASSERT_EQ(focusARecorderWithTheKeyboard(), "0") << "the first recorder: Front Window, Next";
+    ASSERT_EQ(recordWithTheKeyboard(), "0") << "the first recorder: Front Window, Next";
 
     // The picture of a recorder while it records, with Control held.
     const QImage recordingNothing = windowPicture();
@@ -105,8 +156,8 @@ TEST_F(SettingsShortcuts, ControlAltKRecordedInTheFirstRecorderMovesTheFrontWind
 // While it records, the recorder holds the whole keyboard: Orvane's own hot keys do not fire.
 TEST_F(SettingsShortcuts, RecordingACombinationOrvaneHoldsRecordsItAndMovesNothing) {
     ASSERT_NE(settings = openSettings(), 0u);
-    ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
-    keys({"Tab"});
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    keys({"Escape", "Tab", "space"});
     ASSERT_TRUE(eventually([&] { return recording() == "1"; })) << log();
     const Point before = frameOf(settings).value_or(Rect{}).origin;
 
@@ -120,7 +171,7 @@ TEST_F(SettingsShortcuts, RecordingACombinationOrvaneHoldsRecordsItAndMovesNothi
 
 TEST_F(SettingsShortcuts, ClearingReleasesTheHotKeyForOtherClients) {
     ASSERT_NE(settings = openSettings(), 0u);
-    ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
     ASSERT_FALSE(other->grab(rightArrow, xCommandOption)) << "Orvane holds Command+Option+Right";
 
     keys({"BackSpace"});
@@ -131,7 +182,7 @@ TEST_F(SettingsShortcuts, ClearingReleasesTheHotKeyForOtherClients) {
 
 TEST_F(SettingsShortcuts, ClosingTheWindowWhileRecordingReleasesTheKeyboard) {
     ASSERT_NE(settings = openSettings(), 0u);
-    ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
     ASSERT_TRUE(eventually([&] { return !otherClientGrabsTheKeyboard(); }));
 
     run({"wmctrl", "-c", "Orvane Settings"});
@@ -144,11 +195,92 @@ TEST_F(SettingsShortcuts, ClosingTheWindowWhileRecordingReleasesTheKeyboard) {
 TEST_F(SettingsShortcuts, AnotherWindowActivatedWhileRecordingEndsTheRecording) {
     const auto logo = startLogo(100, 100, 400, 300);
     ASSERT_NE(settings = openSettings(), 0u);
-    ASSERT_EQ(focusARecorderWithTheKeyboard(), "0");
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
 
     activate(logo.window);
     EXPECT_TRUE(stopped("0")) << log();
     EXPECT_TRUE(eventually([&] { return otherClientGrabsTheKeyboard(); })) << log();
+}
+
+// Tab and Shift+Tab pass through the recorders: neither the focus they bring nor Shift+Tab itself
+// is taken as a shortcut, which would leave every other program without Shift+Tab.
+TEST_F(SettingsShortcuts, ShiftTabOutOfARecorderStoresNothing) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    const std::string stored = storedKeys(0);
+    keys({"ctrl+Tab", "Tab"});
+    EXPECT_TRUE(eventually([&] { return firstRecorderHasTheFocus(); })) << log();
+    keys({"shift+Tab"});
+    EXPECT_TRUE(eventually([&] { return !firstRecorderHasTheFocus(); })) << log();
+    EXPECT_EQ(recording(), "") << "the focus alone started a recording\n" << log();
+
+    // Out of a recording, too.
+    keys({"Tab", "space"});
+    ASSERT_TRUE(eventually([&] { return recording() == "0"; })) << log();
+    keys({"shift+Tab"});
+    EXPECT_TRUE(stopped("0")) << log();
+    EXPECT_EQ(storedKeys(0), stored);
+    EXPECT_TRUE(other->grabEveryLockVariant(tabKey, XCB_MOD_MASK_SHIFT))
+        << "Shift+Tab is taken from the other programs\n"
+        << log();
+}
+
+// The row is saved and the grab tried as always; the window tells that the shortcut will not
+// work, beside it and to a screen reader.
+TEST_F(SettingsShortcuts, ACombinationAnotherClientHoldsShowsUsedByAnotherProgram) {
+    ASSERT_TRUE(other->grabEveryLockVariant(keyD, xControlAlt));
+    ASSERT_NE(settings = openSettings(), 0u);
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    other->typeWith({controlKey, optionKey}, keyD);
+    EXPECT_TRUE(eventually([&] { return storedKeys(0) == "1|1|0|0|2\n"; })) << storedKeys(0);
+    EXPECT_TRUE(stopped("0"));
+    EXPECT_EQ(linesOfLog("Hotkey Register Status: -10"), 1u) << log();
+
+    EXPECT_EQ(firstRecorderSays("Used by another program"), "Used by another program");
+    EXPECT_TRUE(shownAsText("Used by another program"));
+    save(settledPicture(), "shortcut-used-by-another-program.png");
+
+    // A new recording that the desktop grants takes the mark away.
+    keys({"space"});
+    ASSERT_TRUE(eventually([&] { return recording() == "0"; })) << log();
+    other->typeWith({controlKey, optionKey}, keyK);
+    EXPECT_EQ(firstRecorderSays(""), "");
+    EXPECT_FALSE(other->grab(keyK, xControlAlt)) << "Orvane holds Control+Alt+K";
+}
+
+// A recording that the store refuses is not shown as saved and does not work for the session:
+// the recorder shows the stored shortcut again, the window says why, the hot keys stay as stored.
+TEST_F(SettingsShortcuts, ARefusedSaveShowsNotSavedAndTheStoredShortcut) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    const std::string stored = storedKeys(0);
+    // From here on the store refuses every change of a shortcut, with SQLite's words for a full
+    // disk, as a full disk or a read-only file refuses it.
+    run({"sqlite3", (data / storeRelativePath).string(),
+         "CREATE TRIGGER refuse BEFORE UPDATE ON AppShortcut BEGIN "
+         "SELECT RAISE(ABORT, 'database or disk is full'); END"});
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    other->typeWith({controlKey, optionKey}, keyK);
+    EXPECT_TRUE(stopped("0")) << log();
+
+    EXPECT_EQ(firstRecorderSays("Not saved: database or disk is full"),
+              "Not saved: database or disk is full")
+        << log();
+    EXPECT_TRUE(shownAsText("Not saved: database or disk is full"));
+    EXPECT_EQ(storedKeys(0), stored);
+    EXPECT_TRUE(other->grab(keyK, xControlAlt)) << "the refused combination works";
+    EXPECT_FALSE(other->grab(rightArrow, xCommandOption)) << "the stored one does not";
+    save(settledPicture(), "shortcut-not-saved.png");
+}
+
+// Refused when Orvane starts: another client took the stored combination first.
+TEST_F(SettingsShortcuts, AStoredShortcutRefusedAtStartShowsUsedByAnotherProgram) {
+    EXPECT_EQ(endClientWith(orvane, SIGTERM, 10s), "exit status 0");
+    ASSERT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
+    std::vector<std::string> environment = bus.environment();
+    environment.push_back("ORVANE_DEBUG=1");
+    orvane = startOrvane(environment);
+    ASSERT_NE(settings = openSettings(), 0u);
+    keys({"ctrl+Tab"});
+    EXPECT_EQ(firstRecorderSays("Used by another program"), "Used by another program") << log();
 }
 
 } // namespace

@@ -18,11 +18,31 @@ std::optional<std::string> keyboardText(std::uint16_t keyCode) {
 
 } // namespace
 
+std::string refusalText(const GrabResult& result) {
+    switch (result.outcome) {
+    case GrabResult::Outcome::granted:
+        return {};
+    case GrabResult::Outcome::alreadyHeld:
+        return localizedString("Used by another Orvane shortcut");
+    case GrabResult::Outcome::heldElsewhere:
+        if (result.xError == GrabResult::badAccess)
+            return localizedString("Used by another program");
+        return localizedString("Refused by the X server (error ") + std::to_string(result.xError) +
+               ")";
+    case GrabResult::Outcome::noSuchKey:
+        return localizedString("No such key on this keyboard");
+    case GrabResult::Outcome::noConnection:
+        return localizedString("No connection to the X server");
+    }
+    return {};
+}
+
 ShortcutRecorder::ShortcutRecorder(AppShortcut shortcut, OrvaneState& state,
                                    ModelContainer& container, KeyText keyText)
     : shortcut_(std::move(shortcut)), state_(state), container_(container),
       keyText_(keyText ? std::move(keyText) : KeyText(keyboardText)),
-      mainQueue_(platform::current().mainQueue) {}
+      mainQueue_(platform::current().mainQueue),
+      registrationChanges_(state_.shortcutRefs.observe([this] { changed(); })) {}
 
 ShortcutRecorder::~ShortcutRecorder() {
     if (saveTask_)
@@ -82,19 +102,37 @@ bool ShortcutRecorder::rowIsAssigned() const {
 }
 
 RecorderAppearance ShortcutRecorder::appearance() const {
-    const auto rowTexts = [this] {
-        return glyphTexts(shortcut_.useCommand, shortcut_.useOption, shortcut_.useControl,
-                          shortcut_.useShift, shortcut_.keyCode);
-    };
     if (!isFocused_)
-        return {rowIsAssigned() ? rowTexts() : std::vector{localizedString("Click to Record")}};
+        return idleAppearance();
     if (hasTEMPModifier())
         return {glyphTexts(pending_.useCommand, pending_.useOption, pending_.useControl,
                            pending_.useShift, pending_.keyCode),
                 false, true};
     if (rowIsAssigned())
-        return {rowTexts(), true, true};
+        return {glyphTexts(shortcut_.useCommand, shortcut_.useOption, shortcut_.useControl,
+                           shortcut_.useShift, shortcut_.keyCode),
+                true, true};
     return {{localizedString("Recording...")}, false, true};
+}
+
+// A failed save comes first: the row shown is then the stored one, whose hot key was not touched.
+RecorderAppearance ShortcutRecorder::idleAppearance() const {
+    if (!rowIsAssigned())
+        return {{localizedString("Click to Record")}, false, false, saveFailureText()};
+    RecorderAppearance shown{glyphTexts(shortcut_.useCommand, shortcut_.useOption,
+                                        shortcut_.useControl, shortcut_.useShift,
+                                        shortcut_.keyCode)};
+    const auto& registrations = state_.shortcutRefs.get();
+    const auto found = registrations.find(shortcut_.persistentIdentifier);
+    const std::string refusal =
+        found == registrations.end() ? std::string() : refusalText(found->second.grabResult);
+    shown.refused = !refusal.empty();
+    shown.problem = saveFailure_.empty() ? refusal : saveFailureText();
+    return shown;
+}
+
+std::string ShortcutRecorder::saveFailureText() const {
+    return saveFailure_.empty() ? std::string() : localizedString("Not saved: ") + saveFailure_;
 }
 
 // The modifiers always in the same order, whatever the order they were pressed in; the key's
@@ -167,41 +205,50 @@ void ShortcutRecorder::commitShortcut() {
         clearShortcut();
         return resetTEMP();
     }
+    const AppShortcut before = shortcut_;
     shortcut_.useCommand = pending_.useCommand;
     shortcut_.useControl = pending_.useControl;
     shortcut_.useOption = pending_.useOption;
     shortcut_.useShift = pending_.useShift;
     shortcut_.keyCode = pending_.keyCode;
-    save();
-    state_.registerShortcut(shortcut_.sendable());
+    if (save(before))
+        state_.registerShortcut(shortcut_.sendable());
     resetTEMP();
 }
 
 void ShortcutRecorder::clearShortcut() {
+    const AppShortcut before = shortcut_;
     shortcut_.useCommand = false;
     shortcut_.useControl = false;
     shortcut_.useOption = false;
     shortcut_.useShift = false;
     shortcut_.keyCode = unassignedKeyCode;
-    save();
-    state_.unregisterHotKey(shortcut_.sendable());
+    if (save(before))
+        state_.unregisterHotKey(shortcut_.sendable());
 }
 
 void ShortcutRecorder::resetTEMP() {
     setPending({});
 }
 
-// Written before anything else happens, so that quitting right after recording keeps the
-// shortcut. A store that refuses the write (a full disk, a file made read-only) is reported; the
-// hot key still follows the recording for as long as Orvane runs.
-void ShortcutRecorder::save() {
+// Written before the hot key changes, so that quitting right after recording keeps the
+// shortcut. A store that refuses the write (a full disk, a file made read-only) is reported beside
+// the control, which goes back to the row as the store still holds it (before), and the hot key is
+// left alone: what works is what a restart would register.
+bool ShortcutRecorder::save(const AppShortcut& before) {
     try {
         container_.mainContext().saveShortcutKeys(shortcut_);
     } catch (const SQLite::Exception& failure) {
         log::viewLogger().error("Failed to save the shortcut of action %ld: %@",
                                 rawValue(shortcut_.shortcutName), failure);
+        saveFailure_ = failure.what();
+        shortcut_ = before;
+        changed();
+        return false;
     }
+    saveFailure_.clear();
     changed();
+    return true;
 }
 
 void ShortcutRecorder::changed() const {

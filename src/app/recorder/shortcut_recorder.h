@@ -36,8 +36,16 @@ struct RecorderAppearance {
     // The stored combination, shown dimmed while a new one is being recorded.
     bool secondary = false;
     bool buttons = false;
+    // Beside the control when it does not record: why the shortcut shown does not work (its grab
+    // was refused), or why the last recording was not saved. Empty when all is well.
+    std::string problem;
+    // The combination shown does not fire: its grab was refused.
+    bool refused = false;
     bool operator==(const RecorderAppearance&) const = default;
 };
+
+// What the user is told of a grab the desktop refused; empty for a granted one.
+std::string refusalText(const GrabResult& result);
 
 class ShortcutRecorder {
 public:
@@ -45,7 +53,8 @@ public:
     using KeyText = std::function<std::optional<std::string>(std::uint16_t keyCode)>;
 
     // The row is the store's main-context row; container saves it and state registers its hot
-    // key. keyText defaults to the keyboard facade.
+    // key (the control follows the state's registrations). keyText defaults to the keyboard
+    // facade.
     ShortcutRecorder(AppShortcut shortcut, OrvaneState& state, ModelContainer& container,
                      KeyText keyText = {});
     // A save task still waiting is cancelled: it writes nothing.
@@ -53,7 +62,8 @@ public:
     ShortcutRecorder(const ShortcutRecorder&) = delete;
     ShortcutRecorder& operator=(const ShortcutRecorder&) = delete;
 
-    // Runs after every change of what the control shows or of isFocused.
+    // Runs after every change of what the control shows or of isFocused, also one that the
+    // state's registrations make.
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
     const AppShortcut& shortcut() const { return shortcut_; }
@@ -88,7 +98,9 @@ private:
     void commitShortcut();
     void clearShortcut();
     void resetTEMP();
-    void save();
+    bool save(const AppShortcut& before);
+    RecorderAppearance idleAppearance() const;
+    std::string saveFailureText() const;
     std::vector<std::string> glyphTexts(bool command, bool option, bool control, bool shift,
                                         std::uint16_t keyCode) const;
     void changed() const;
@@ -102,6 +114,9 @@ private:
     bool isFocused_ = false;
     TaskID pending_;
     std::optional<platform::MainQueue::TaskID> saveTask_;
+    // Why the last write of the row failed; empty once one succeeds.
+    std::string saveFailure_;
+    platform::Subscription registrationChanges_;
 };
 
 } // namespace orvane::app

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 
 namespace orvane::app {
 namespace {
@@ -77,18 +78,24 @@ TEST_F(SettingsUpdatesTest, TheRowStandsInTheGeneralTabAndTabReachesItsControlsI
 
 // The row is plugged in while the window is still closed, and its page may not be the one it
 // opens on.
-TEST_F(SettingsUpdatesTest, TheWindowHasOneSizeWhicheverTabItOpensOn) {
+// The window fits the tab that shows, and each tab has one size whichever tab the window opened
+// on: the update row counts in the General tab's size also when the window opens on Shortcuts.
+TEST_F(SettingsUpdatesTest, EachTabHasOneSizeWhicheverTabTheWindowOpensOn) {
+    const auto settledSize = [&] {
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        return window->size();
+    };
+    std::array<std::array<QSize, 2>, 2> sizeOfTabOpenedOn;
     for (const int storedTab : {0, 1}) {
-        SCOPED_TRACE(storedTab);
         userDefaults.setNumber("selectedSettingsTab", storedTab);
         makeWindow();
         window->show();
-        QApplication::processEvents();
-        const QSize opened = window->size();
+        sizeOfTabOpenedOn[storedTab][storedTab] = settledSize();
         window->tabs().setCurrentIndex(1 - storedTab);
-        QApplication::processEvents();
-        EXPECT_EQ(window->size(), opened);
+        sizeOfTabOpenedOn[storedTab][1 - storedTab] = settledSize();
     }
+    EXPECT_EQ(sizeOfTabOpenedOn[0], sizeOfTabOpenedOn[1]);
 }
 
 TEST_F(SettingsUpdatesTest, TheWindowsButtonAndItemAreOffWhileEitherOnesCheckRuns) {
