@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <fstream>
 
@@ -253,6 +255,23 @@ TEST_F(SettingsWindowTest, TheMenuBarHoldsTheApplicationMenuAndHelpWithTheirAddr
     window->setCheckForUpdatesAction(new QAction("Check for Updates"));
     EXPECT_EQ(titles(menus[0]->menu()),
               (QStringList{"&About Orvane", "Check for Updates", "Later"}));
+}
+
+// The box is modal: it is read and closed from the event loop it runs.
+TEST_F(SettingsWindowTest, AboutNamesTheLicence) {
+    auto window = makeWindow();
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        box->accept();
+    });
+    window->menuBar()->actions()[0]->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(shown.contains("GNU General Public License, version 3 or (at your choice) any "
+                               "later version"))
+        << shown.toStdString();
 }
 
 TEST_F(SettingsWindowTest, ThePiecesOfOtherPartsGoIntoTheirPlaces) {
