@@ -257,6 +257,27 @@ TEST_F(SettingsWindowTest, TheMenuBarHoldsTheApplicationMenuAndHelpWithTheirAddr
               (QStringList{"&About Orvane", "Check for Updates", "Later"}));
 }
 
+// Mend: where no handler opens pages (xdg-open or a browser missing) a Help item did nothing
+// the user could see; the address now shows in a message box over the window.
+TEST_F(SettingsWindowTest, APageThatNoHandlerOpensIsShownWithItsAddress) {
+    auto window = makeWindow();
+    window->show();
+    const std::string address = "file:///usr/share/doc/orvane/index.html";
+    openWebPage(
+        address, [](const QUrl&) { return true; }, window.get());
+    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr);
+
+    openWebPage(
+        address, [](const QUrl&) { return false; }, window.get());
+    auto* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->informativeText().toStdString(), address);
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr);
+}
+
 // The box is modal: it is read and closed from the event loop it runs.
 TEST_F(SettingsWindowTest, AboutNamesTheLicence) {
     auto window = makeWindow();
