@@ -7,13 +7,14 @@
 namespace orvane::app {
 namespace {
 
+// Qt prints the description as it stands: its lines are broken for an 80-column terminal.
 const char* const description =
-    "Moves windows between the displays of an X11 desktop from the keyboard. Orvane runs in "
-    "the tray; its shortcuts and its menu move the front window, the windows of the front "
-    "application or those of the recently used applications to the next or the previous "
-    "display.\n\n"
-    "Started while Orvane already runs on the display, it brings the running Orvane's Settings "
-    "window to the front and ends.";
+    "Moves windows between the displays of an X11 desktop from the keyboard.\n"
+    "Orvane runs in the tray; its shortcuts and its menu move the front window, the\n"
+    "windows of the front application or those of the recently used applications\n"
+    "to the next or the previous display.\n\n"
+    "Started while Orvane already runs on the display, it brings the running\n"
+    "Orvane's Settings window to the front and ends.";
 
 // The usage line names the program as it was started, which Qt reads from the application
 // object: one lives just for the text, since Orvane is not going to run.
