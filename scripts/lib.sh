@@ -27,7 +27,8 @@ check_format() {
 # prints the package's path.
 build_package() {
     local build=$1
-    cmake --build "$build" --parallel "$(nproc)" --target orvane >&2
+    cmake --build "$build" --parallel "$(nproc)" --target orvane orvane_manual \
+        orvane_debian_changelog >&2
     rm -f "$build"/orvane_*.deb
     cpack -G DEB -B "$build" --config "$build/CPackConfig.cmake" >&2
     ls "$build"/orvane_*.deb

@@ -3,6 +3,7 @@
 // objects below are owned here and go in the reverse order of their making.
 
 #include "app/application_icons.h"
+#include "app/command_line.h"
 #include "app/orderly_exit.h"
 #include "app/own_windows.h"
 #include "app/qt_services.h"
@@ -60,7 +61,23 @@ void watchConnection(x11::Desktop& desktop, QObject& context) {
                      &context, drain);
 }
 
+// A second start from the applications menu shows the running Orvane's window, as tray programs
+// answer one.
+int handOverToRunningInstance(const x11::InstanceLock& instance) {
+    if (!instance.askOwnerToShowSettings())
+        return fail("Orvane is already running on display \"" + displayName() +
+                    "\" but did not take the request to show its Settings window");
+    std::printf("orvane: Orvane is already running on display \"%s\"; its Settings window comes "
+                "to the front\n",
+                displayName().c_str());
+    return 0;
+}
+
 int run(int argc, char** argv) {
+    if (const auto answer = app::answerCommandLine(argc, argv, ORVANE_VERSION)) {
+        std::fputs(answer->text.c_str(), answer->toStandardError ? stderr : stdout);
+        return answer->exitStatus;
+    }
     // libxcb writes with writev: a server that dies mid-write must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     app::ExitSignals exitSignals;
@@ -74,7 +91,7 @@ int run(int argc, char** argv) {
     }
     const x11::InstanceLock instance(desktop->xcbConnection(), desktop->rootWindow());
     if (!instance.acquired())
-        return fail("Orvane is already running on display \"" + displayName() + "\"");
+        return handOverToRunningInstance(instance);
     if (!desktop->windowManagerName())
         std::fputs("orvane: warning: no EWMH window manager is running; windows can be neither "
                    "listed nor moved until one starts\n",
@@ -140,6 +157,10 @@ int run(int argc, char** argv) {
     settings.setUpdateRow(new app::UpdateRow(updater));
     settings.setCheckForUpdatesAction(new app::CheckForUpdatesAction(updater));
     notifications.watch(settings);
+    const auto secondStarts = desktop->addEventHandler([&](const xcb_generic_event_t& event) {
+        if (instance.asksToShowSettings(event))
+            settings.bringAppToFront();
+    });
     app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
                    app::ApplicationIcons(*desktop));
     notifications.watch(tray.menu());

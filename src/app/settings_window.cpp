@@ -148,7 +148,10 @@ void SettingsWindow::makeMenus() {
         QMessageBox::about(
             this, text("About Orvane"),
             qtext(generalTitle(appVersionString(), text("Unknown Version").toStdString())) +
-                "\n\n" + text("Move windows between displays from the keyboard."));
+                "\n\n" + text("Move windows between displays from the keyboard.") + "\n\n" +
+                text("Orvane is free software: you may share and change it under the GNU "
+                     "General Public License, version 3 or (at your choice) any later version. "
+                     "It comes with no warranty."));
     });
     applicationMenu_->addSeparator();
     QAction* quit = applicationMenu_->addAction(text("&Quit"), this, [this] { services_.quit(); });

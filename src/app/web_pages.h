@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QUrl;
+class QWidget;
 
 namespace orvane::app {
 
@@ -17,10 +18,14 @@ struct HelpAddresses {
     std::string licenses;
 };
 
-// Opens the address when it is an https or file address; anything else does nothing. What the
-// handler answers is not waited for.
-void openWebPage(std::string_view address);
-// The same, handing the address to `open` in place of the desktop's handler.
-void openWebPage(std::string_view address, const std::function<void(const QUrl&)>& open);
+// Opens the address when it is an https or file address; anything else does nothing. When no
+// handler takes the address (xdg-open and a browser are missing), a message box over `parent`
+// tells the user so and shows the address to open by hand. Whether the handler then shows the
+// page is not waited for.
+void openWebPage(std::string_view address, QWidget* parent = nullptr);
+// The same, handing the address to `open` in place of the desktop's handler; it answers whether
+// a handler took the address.
+void openWebPage(std::string_view address, const std::function<bool(const QUrl&)>& open,
+                 QWidget* parent = nullptr);
 
 } // namespace orvane::app

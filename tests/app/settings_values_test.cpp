@@ -118,7 +118,10 @@ TEST(OpenWebPageTest, OnlyHttpsAndLocalFileAddressesAreOpened) {
     };
     for (const auto& c : cases) {
         std::vector<QUrl> opened;
-        openWebPage(c.address, [&](const QUrl& url) { opened.push_back(url); });
+        openWebPage(c.address, [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
         EXPECT_EQ(opened.size(), c.opened ? 1u : 0u) << c.address;
         if (!opened.empty()) {
             EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded).toStdString(), c.address);

@@ -15,11 +15,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <fstream>
 
@@ -266,6 +268,44 @@ TEST_F(SettingsWindowTest, ControlQInTheWindowQuits) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quits, 1);
+}
+
+// Mend: where no handler opens pages (xdg-open or a browser missing) a Help item did nothing
+// the user could see; the address now shows in a message box over the window.
+TEST_F(SettingsWindowTest, APageThatNoHandlerOpensIsShownWithItsAddress) {
+    auto window = makeWindow();
+    window->show();
+    const std::string address = "file:///usr/share/doc/orvane/index.html";
+    openWebPage(
+        address, [](const QUrl&) { return true; }, window.get());
+    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr);
+
+    openWebPage(
+        address, [](const QUrl&) { return false; }, window.get());
+    auto* box = window->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->informativeText().toStdString(), address);
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr);
+}
+
+// The box is modal: it is read and closed from the event loop it runs.
+TEST_F(SettingsWindowTest, AboutNamesTheLicence) {
+    auto window = makeWindow();
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        box->accept();
+    });
+    window->menuBar()->actions()[0]->menu()->actions()[0]->trigger();
+    EXPECT_TRUE(shown.contains("GNU General Public License, version 3 or (at your choice) any "
+                               "later version"))
+        << shown.toStdString();
 }
 
 TEST_F(SettingsWindowTest, ThePiecesOfOtherPartsGoIntoTheirPlaces) {

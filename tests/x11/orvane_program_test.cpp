@@ -3,6 +3,7 @@
 
 #include "orvane_program.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -120,14 +121,18 @@ TEST_F(OrvaneProgram, AVanishingWindowAndADisplaySwitchedOffDoNotStopIt) {
     EXPECT_TRUE(processRuns(orvane));
 }
 
-TEST_F(OrvaneProgram, ASecondInstanceOnTheSameDisplaySaysSoAndStops) {
-    startOrvane();
-    const Finished second =
-        runProgram({"env", "XDG_DATA_HOME=" + data.string(), "XDG_CONFIG_HOME=" + data.string(),
-                    "sh", "-c", "exec \"$0\" 2>&1", ORVANE_PROGRAM});
-    EXPECT_EQ(second.status, 1);
+// Mend: a second start printed "already running" on standard error and exited 1, which a start
+// from the applications menu shows as nothing happening. It now hands over to the running
+// Orvane (which brings its Settings window to the front) and says so in one line.
+TEST_F(OrvaneProgram, ASecondInstanceOnTheSameDisplayHandsOverAndStops) {
+    const pid_t first = startOrvane();
+    const Finished second = runProgram({"env", "XDG_DATA_HOME=" + data.string(),
+                                        "XDG_CONFIG_HOME=" + data.string(), ORVANE_PROGRAM});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(std::count(second.output.begin(), second.output.end(), '\n'), 1) << second.output;
     EXPECT_NE(second.output.find("Orvane is already running on display"), std::string::npos)
         << second.output;
+    EXPECT_TRUE(processRuns(first));
 }
 
 struct SessionEnd {

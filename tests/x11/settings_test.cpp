@@ -4,6 +4,8 @@
 
 #include "tray_program.h"
 
+#include <algorithm>
+
 namespace orvane::testing {
 namespace {
 
@@ -27,6 +29,30 @@ protected:
         ASSERT_TRUE(openMenu());
         keys({"Up", "Return"}); // the last row: Quit
         EXPECT_TRUE(eventually([&] { return !processRuns(orvane); }, 10s)) << log();
+    }
+    // Starts orvane again, as the applications menu would while it runs; gives its exit status.
+    int startAgain() {
+        const Finished second = runProgram({"env", "XDG_DATA_HOME=" + data.string(),
+                                            "XDG_CONFIG_HOME=" + data.string(), ORVANE_PROGRAM});
+        EXPECT_EQ(std::count(second.output.begin(), second.output.end(), '\n'), 1) << second.output;
+        return second.status;
+    }
+    // The Settings window once it is mapped and the window manager shows it active.
+    WindowID activeSettings() {
+        std::string shown;
+        const bool active = eventually([&] {
+            shown = run({"sh", "-c", "xdotool search --onlyvisible --name '^Orvane Settings$'"});
+            return !shown.empty() && run({"xdotool", "getactivewindow"}) == shown;
+        });
+        EXPECT_TRUE(active) << "shown: " << shown << log();
+        return active ? std::stoul(shown) : 0;
+    }
+    bool settingsHidden() {
+        return eventually([&] {
+            return run({"sh", "-c",
+                        "xdotool search --onlyvisible --name '^Orvane Settings$' || true"})
+                .empty();
+        });
     }
     std::string settingsFile() { return readFile(data / "Orvane" / "Orvane.conf"); }
     bool settingsHold(const std::string& line) {
@@ -81,6 +107,27 @@ TEST_F(Settings, OpensFromTheTrayOnTheStoredTabWhichTheKeyboardChangesAndARestar
     EXPECT_TRUE(eventually([&] { return openMenus().size() == 1; })) << "Help did not open";
     keys({"Escape"});
     EXPECT_TRUE(menuClosed());
+}
+
+// Started again from the applications menu, Orvane shows the running one's Settings window: in
+// front of the window that was active, and again once the window was closed.
+TEST_F(Settings, ASecondStartBringsTheRunningOrvanesSettingsWindowToTheFront) {
+    startOrvane();
+    const auto logo = startLogo(200, 200);
+    activate(logo.window);
+
+    EXPECT_EQ(startAgain(), 0);
+    const WindowID window = activeSettings();
+    ASSERT_NE(window, 0u);
+
+    activate(logo.window);
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_EQ(activeSettings(), window);
+
+    run({"wmctrl", "-i", "-c", std::to_string(window)});
+    ASSERT_TRUE(settingsHidden()) << "the window did not close";
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_EQ(activeSettings(), window);
 }
 
 } // namespace
