@@ -53,7 +53,14 @@ TEST_F(X11MoveReads, AMoveOfOneWindowReadsNothingOfTheOtherWindows) {
     std::vector<std::string> twentyWindows{ORVANE_WINDOW_CLIENT};
     twentyWindows.insert(twentyWindows.end(), 20, "normal");
     const pid_t others = startClient(twentyWindows);
-    ASSERT_EQ(waitForWindows(others, 20).size(), 20u);
+    // Seen listed by another client, so that this desktop has read nothing of their frames;
+    // it knows the clients themselves, as it does once it follows the applications.
+    x11::Desktop observer;
+    ASSERT_TRUE(eventually([&] {
+        const auto listed = observer.windows(others);
+        return listed && listed->size() == 20;
+    }));
+    desktop().runningApplications();
     const auto before = frameOf(logo.window);
     ASSERT_TRUE(before);
     const auto expected = movedToNext(*before);
