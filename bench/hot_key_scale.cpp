@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace orvane::bench {
 namespace {
@@ -42,8 +43,18 @@ struct Result {
 
 Result measure(std::string others, ProbeClient& probe, OrvaneHotKeys& hotKeys, WindowID window,
                int moves) {
-    if (!probe.activate(window, startLimit))
-        throw Failure("the window manager did not activate the xlogo window");
+    // The window manager is still busy with the windows just opened, and may give one of them
+    // the focus after the xlogo got it: the xlogo must have stayed active a while.
+    const auto deadline = Clock::now() + startLimit;
+    for (;;) {
+        if (!probe.activate(window, startLimit))
+            throw Failure("the window manager did not activate the xlogo window");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (probe.activeWindow() == window)
+            break;
+        if (Clock::now() > deadline)
+            throw Failure("the xlogo window does not stay active");
+    }
     probe.watch(window);
     Result result{std::move(others), {"Orvane", {}}, {"configure request", {}}};
     for (int round = 0; round < moves; ++round) {

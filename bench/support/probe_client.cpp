@@ -192,6 +192,13 @@ void ProbeClient::configure(WindowID window, const x11::ClientRequest& request) 
     xcb_flush(connection_);
 }
 
+WindowID ProbeClient::activeWindow() {
+    xcb_window_t active = XCB_NONE;
+    xcb_ewmh_get_active_window_reply(&ewmh_, xcb_ewmh_get_active_window(&ewmh_, screenNumber_),
+                                     &active, nullptr);
+    return active;
+}
+
 bool ProbeClient::activate(WindowID window, std::chrono::milliseconds limit) {
     const auto id = static_cast<xcb_window_t>(window);
     // Coming from a pager, the request is honoured whatever the focus-stealing rules say.

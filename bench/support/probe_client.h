@@ -62,6 +62,8 @@ public:
     void configure(WindowID window, const x11::ClientRequest& request);
     // Asks the window manager to activate the window and waits until it reports it active.
     bool activate(WindowID window, std::chrono::milliseconds limit);
+    // The window that the window manager reports active, or none.
+    WindowID activeWindow();
 
 private:
     // A watched window's frame window, and what lies between that window's geometry and the
