@@ -62,3 +62,23 @@ bool printComparison(std::ostream& out, std::string_view unit, std::string_view 
 }
 
 } // namespace orvane::bench
+
+namespace orvane::bench {
+
+bool printFloorGap(std::ostream& out, const Samples& orvane, const Samples& floor,
+                   double atMostMilliseconds) {
+    const double ours = median(orvane.milliseconds);
+    const double least = median(floor.milliseconds);
+    const double gap = ours - least;
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-36s %9.3f ms %9.3f ms\n", floor.tool.c_str(), least,
+                  percentile(floor.milliseconds, 0.9));
+    out << line;
+    std::snprintf(line, sizeof line, "  %-36s %9.3f ms (%.2f x)       target gap <= %g ms: %s\n",
+                  "gap of the medians (orvane - it)", gap, least > 0 ? ours / least : 0,
+                  atMostMilliseconds, gap <= atMostMilliseconds ? "met" : "MISSED");
+    out << line;
+    return gap <= atMostMilliseconds;
+}
+
+} // namespace orvane::bench

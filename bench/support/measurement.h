@@ -45,4 +45,10 @@ struct Targets {
 bool printComparison(std::ostream& out, std::string_view unit, std::string_view samples,
                      const Samples& orvane, const Samples& peer, const Targets& targets);
 
+// Prints the floor's median and 90th percentile per unit (what any tool takes at the least, in
+// the same run), and how far Orvane's median lies above it against the target; gives whether it
+// was met.
+bool printFloorGap(std::ostream& out, const Samples& orvane, const Samples& floor,
+                   double atMostMilliseconds);
+
 } // namespace orvane::bench

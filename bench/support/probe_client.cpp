@@ -2,9 +2,11 @@
 
 #include "x11/desktop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <thread>
 
@@ -104,6 +106,81 @@ bool ProbeClient::waitFor(const std::vector<ExpectedFrame>& expected,
     return false;
 }
 
+std::optional<ProbeClient::Watched> ProbeClient::findFrameWindow(WindowID window) {
+    // The window manager's frame is the window's ancestor that is a child of the root.
+    auto id = static_cast<xcb_window_t>(window);
+    for (;;) {
+        const auto tree =
+            owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, id), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root_ || tree->parent == XCB_NONE)
+            break;
+        id = tree->parent;
+    }
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, id, XCB_CW_EVENT_MASK, &events);
+    const auto geometry =
+        owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr));
+    const auto frame = read({window}).front();
+    if (!geometry || !frame)
+        return std::nullopt;
+    const double border = 2.0 * geometry->border_width;
+    return Watched{id, frame->frame.minX() - geometry->x, frame->frame.minY() - geometry->y,
+                   frame->frame.width() - (geometry->width + border),
+                   frame->frame.height() - (geometry->height + border)};
+}
+
+void ProbeClient::watch(WindowID window) {
+    if (const auto found = findFrameWindow(window))
+        watched_[window] = *found;
+    else
+        watched_.erase(window);
+    dropEvents();
+}
+
+void ProbeClient::dropEvents() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+        std::free(event);
+}
+
+std::optional<Clock::time_point> ProbeClient::waitForConfigure(const ExpectedFrame& expected,
+                                                               std::chrono::milliseconds limit) {
+    const auto watched = watched_.find(expected.window);
+    if (watched == watched_.end())
+        return std::nullopt;
+    const Watched& frame = watched->second;
+    const auto deadline = Clock::now() + limit;
+    pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    while (Clock::now() < deadline) {
+        std::optional<Clock::time_point> landed;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const auto arrived = Clock::now();
+            if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                const auto& change = *reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                const double border = 2.0 * change.border_width;
+                const Rect seen{
+                    {change.x + frame.dx, change.y + frame.dy},
+                    {change.width + border + frame.dw, change.height + border + frame.dh}};
+                if (change.window == frame.frameWindow)
+                    landed = near(seen, expected.frame) ? std::optional(arrived) : std::nullopt;
+            }
+            std::free(event);
+        }
+        // The manager moves and sizes its frame before it sizes the client inside: the
+        // client's own geometry, which read() is made of, follows a little later.
+        if (landed && waitFor({expected}, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - Clock::now())))
+            return landed;
+        if (xcb_connection_has_error(connection_))
+            return std::nullopt;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        poll(&socket, 1, static_cast<int>(std::max<long>(left.count(), 0) + 1));
+    }
+    return std::nullopt;
+}
+
 void ProbeClient::configure(WindowID window, const x11::ClientRequest& request) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
                                     static_cast<std::uint32_t>(request.y), request.width,
@@ -113,6 +190,13 @@ void ProbeClient::configure(WindowID window, const x11::ClientRequest& request) 
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
     xcb_flush(connection_);
+}
+
+WindowID ProbeClient::activeWindow() {
+    xcb_window_t active = XCB_NONE;
+    xcb_ewmh_get_active_window_reply(&ewmh_, xcb_ewmh_get_active_window(&ewmh_, screenNumber_),
+                                     &active, nullptr);
+    return active;
 }
 
 bool ProbeClient::activate(WindowID window, std::chrono::milliseconds limit) {

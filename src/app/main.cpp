@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QPixmapCache>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,9 @@ int run(int argc, char** argv) {
     // holds any: after each paint of the tray icon or the menu Orvane would wake every 30 s for
     // minutes. Its icons are small and few; drawing them again costs less than those wake-ups.
     QPixmapCache::setCacheLimit(0);
+    // Qt paints large images (the Settings window's) on threads borrowed from its global pool,
+    // which end after 30 s idle and wake to do so; kept waiting, they cost nothing while idle.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     exitSignals.watch();
 
     app::QtMainQueue mainQueue;

@@ -115,19 +115,23 @@ void OrvaneState::unregisterHotKey(const AppShortcutSendable& shortcut) {
 
 // Runs for every event of every registered combination. The action runs only at the release,
 // later on the main queue; answering handled keeps the other handlers from queueing it again.
-// An event without an identifier is left to the other handlers.
+// An event without an identifier is left to the other handlers. The release's "triggered" line
+// is written after its action, so that writing it does not delay the window's move.
 HotKeyEventResult OrvaneState::hotKeyEventHandler(const HotKeyEvent& event) {
     const HotKeyID id = event.hotKeyID.value_or(HotKeyID{});
-    platform::current().systemLog.write("Hot key with ID " + std::to_string(id.id) +
-                                        " and signature " + std::to_string(id.signature) +
-                                        " was triggered!");
+    const std::string triggered = "Hot key with ID " + std::to_string(id.id) + " and signature " +
+                                  std::to_string(id.signature) + " was triggered!";
+    if (!event.hotKeyID || event.kind != HotKeyEventKind::released)
+        platform::current().systemLog.write(triggered);
     if (!event.hotKeyID)
         return HotKeyEventResult::notHandled;
     if (event.kind == HotKeyEventKind::released) {
-        platform::current().mainQueue.post([weak = weak_from_this(), signature = id.signature] {
-            if (auto state = weak.lock())
-                state->handleHotKey(signature);
-        });
+        platform::current().mainQueue.post(
+            [weak = weak_from_this(), signature = id.signature, triggered] {
+                if (auto state = weak.lock())
+                    state->handleHotKey(signature);
+                platform::current().systemLog.write(triggered);
+            });
     } else {
         log::appLogger().info("Hotkey pressed");
     }

@@ -48,6 +48,7 @@ void OrvaneState::moveFrontAppWindows(DisplayDirection direction) {
     const auto windows = getFrontmostAppWindows();
     if (!windows)
         return;
+    platform::current().windows.prepareFrames(*windows);
     for (const Window window : *windows)
         moveToAdjacentDisplay(window, direction);
 }
@@ -67,6 +68,7 @@ void OrvaneState::moveRecentAppsWindows(DisplayDirection direction) {
     for (const ActiveApp& app : recentApps())
         if (const auto appWindows = getAppWindows(app.pid))
             windows.insert(windows.end(), appWindows->begin(), appWindows->end());
+    platform::current().windows.prepareFrames(windows);
     for (const Window window : windows)
         moveWindowToDisplay(window, *target);
 }

@@ -43,6 +43,10 @@ public:
     // Writes the position, then the size. The application may refuse either part and keeps
     // what it refused; nothing is reported back.
     virtual void writeFrame(WindowID window, Point origin, Size size) = 0;
+    // The caller is about to read and write the frames of these windows: a desktop that asks a
+    // server for frames asks for all of them at once, so that a move of many windows waits for
+    // one answer, not one per window. A desktop that has them at hand does nothing.
+    virtual void prepareFrames(const std::vector<WindowID>& windows) { (void)windows; }
 
     // A watch on the application's window notifications whose callbacks arrive on the main
     // thread, or nothing (with the status) when it cannot be made. It reports nothing until

@@ -143,8 +143,9 @@ void ApplicationEvents::deliver(const ApplicationChange& change) {
 
 RunningApplication ApplicationEvents::describe(Pid pid,
                                                const std::optional<WindowClass>& windowClass,
-                                               std::optional<Pid> active) {
-    RunningApplication app = record(pid, windowClass);
+                                               std::optional<Pid> active,
+                                               std::optional<std::uint64_t> started) {
+    RunningApplication app = record(pid, windowClass, started);
     app.isActive = active == pid;
     return app;
 }
@@ -155,9 +156,10 @@ std::optional<RunningApplication> ApplicationEvents::followed(Pid pid) {
     return describe(pid, followedClass(pid), tracker_->activePid());
 }
 
-RunningApplication ApplicationEvents::record(Pid pid,
-                                             const std::optional<WindowClass>& windowClass) {
-    const auto started = processStartTime(pid);
+RunningApplication ApplicationEvents::record(Pid pid, const std::optional<WindowClass>& windowClass,
+                                             std::optional<std::uint64_t> started) {
+    if (!started)
+        started = processStartTime(pid);
     // An ended process keeps its record until its termination has been told.
     if (const auto kept = records_.find(pid);
         kept != records_.end() && (!started || kept->second.started == *started))

@@ -48,9 +48,12 @@ public:
                                      std::function<void(const Notification&)> handler);
 
     // The kept record of the process, made now when it has none (or the kept one is of an
-    // earlier process with that id), owning the menu bar when it is the active one.
+    // earlier process with that id), owning the menu bar when it is the active one. The
+    // process's start time tells which process has the id; it is read from the process when
+    // the caller does not know it.
     RunningApplication describe(Pid pid, const std::optional<WindowClass>& windowClass,
-                                std::optional<Pid> active);
+                                std::optional<Pid> active,
+                                std::optional<std::uint64_t> started = std::nullopt);
     // The record of a followed running process; nothing when it is not followed.
     std::optional<RunningApplication> followed(Pid pid);
 
@@ -62,7 +65,8 @@ private:
     void deliver(const ApplicationChange& change);
     // Tells the creations nobody heard to the watches that listen now.
     void tellUnheardCreations();
-    RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass);
+    RunningApplication record(Pid pid, const std::optional<WindowClass>& windowClass,
+                              std::optional<std::uint64_t> started = std::nullopt);
     // The class of the process's first listed window, as far as it is followed.
     std::optional<WindowClass> followedClass(Pid pid) const;
 

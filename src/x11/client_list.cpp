@@ -80,8 +80,18 @@ bool listedType(const xcb_ewmh_connection_t& ewmh, const std::vector<xcb_atom_t>
     return true;
 }
 
+// The start times of the processes read in one batch, each process read once.
+using StartTimes = std::map<Pid, std::optional<std::uint64_t>>;
+
+std::optional<std::uint64_t> startTimeOf(Pid pid, StartTimes& known) {
+    const auto [entry, fresh] = known.try_emplace(pid);
+    if (fresh)
+        entry->second = processStartTime(pid);
+    return entry->second;
+}
+
 ClientWindow readClientWindow(const Connection& s, xcb_window_t id, WindowReplies& replies,
-                              const ClientPids& clientPids) {
+                              const ClientPids& clientPids, StartTimes& startTimes) {
     ClientWindow window{id};
     const auto types = items(replies.type, XCB_ATOM_ATOM);
     window.listed = !types || listedType(s.ewmh, *types);
@@ -96,6 +106,8 @@ ClientWindow readClientWindow(const Connection& s, xcb_window_t id, WindowReplie
     else if (const auto owner = clientPids.find(id & ~s.resourceMask); owner != clientPids.end())
         window.pid = owner->second;
     window.windowClass = windowClass(replies.windowClass);
+    if (window.pid)
+        window.started = startTimeOf(*window.pid, startTimes);
     return window;
 }
 
@@ -151,9 +163,10 @@ std::vector<ClientWindow> readWatchedClients(Connection& s, const std::vector<xc
     }
     auto pidsReply = askClientPidsIf(s, true);
     const ClientPids pids = readClientPids(pidsReply);
+    StartTimes startTimes;
     std::vector<ClientWindow> windows;
     for (std::size_t i = 0; i < ids.size(); ++i)
-        windows.push_back(readClientWindow(s, ids[i], replies[i], pids));
+        windows.push_back(readClientWindow(s, ids[i], replies[i], pids, startTimes));
     return windows;
 }
 
@@ -189,7 +202,8 @@ ClientWindow ClientList::client(xcb_window_t id) {
             return found->second;
     WindowReplies replies = askWindow(s_, id);
     auto pidsReply = askClientPidsIf(s_, true);
-    return readClientWindow(s_, id, replies, readClientPids(pidsReply));
+    StartTimes startTimes;
+    return readClientWindow(s_, id, replies, readClientPids(pidsReply), startTimes);
 }
 
 std::optional<xcb_window_t> ClientList::activeWindow() {
@@ -264,8 +278,9 @@ ClientView ClientList::readView(const TrackedWindows& known,
     for (auto& [id, reply] : restatedReplies)
         windows[id].hidden = hiddenState(s_, reply);
     const ClientPids pids = readClientPids(pidsReply);
+    StartTimes startTimes;
     for (Fresh& window : fresh) {
-        ClientWindow client = readClientWindow(s_, window.id, window.window, pids);
+        ClientWindow client = readClientWindow(s_, window.id, window.window, pids, startTimes);
         const bool hidden = hiddenState(s_, window.state);
         // A window destroyed before it was read is not followed: the next view leaves it out,
         // or reads the window that its id names by then.

@@ -23,6 +23,10 @@ struct ClientWindow {
     bool listed = false; // a normal or dialog window
     std::optional<Pid> pid;
     std::optional<WindowClass> windowClass;
+    // When its process started, read with the window: while the window lives, its process is
+    // that one, so a record kept for the process is told from a later one with the same id
+    // without reading the process again.
+    std::optional<std::uint64_t> started;
     // Destroyed before it could be read: its id may soon name another client's window, so what
     // was read is not kept.
     bool gone = false;

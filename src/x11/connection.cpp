@@ -89,9 +89,11 @@ Connection::Connection(const char* displayName) : Connection() {
     resourcePids = res && res->present && resVersion &&
                    (resVersion->server_major > 1 || resVersion->server_minor >= 2);
     // The kept client list and active window, and the applications followed, are told about
-    // through the root's property changes.
-    const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &propertyChanges);
+    // through the root's property changes; a monitor that a client sets or deletes, through the
+    // root's configuration.
+    const std::uint32_t rootEvents =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
     xcb_flush(connection);
 }
 

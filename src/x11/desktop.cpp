@@ -34,6 +34,8 @@ void Desktop::processPendingEvents() {
         return;
     batching_ = false;
     applications_.deliverChanges();
+    if (std::exchange(readAheadPending_, false))
+        readAheadForMove();
 }
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
@@ -41,8 +43,32 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
     // Each handler is called from a copy: it may act on the desktop, which handles events again,
     // or add a handler.
     eventHandlers_.forEach([&](const auto& handler) { handler(event); });
-    if (!batching_)
-        applications_.deliverChanges();
+    if (batching_)
+        return;
+    applications_.deliverChanges();
+    if (std::exchange(readAheadPending_, false))
+        readAheadForMove();
+}
+
+// While the keys are held, what the release's move of the front window will read: the active
+// window, the client list, the front window's frame and the display layout. The release then
+// finds them kept and sends its request without waiting for the server, unless events made them
+// out of date in between.
+void Desktop::readAheadForMove() {
+    const auto front = activeApplication();
+    if (!front)
+        return;
+    const auto windows = this->windows(front->pid);
+    if (windows && !windows->empty())
+        frameFacts(windows->front());
+    layout();
+}
+
+// Besides RandR's own events, the server configures the root when a client sets or deletes a
+// monitor (xrandr --setmonitor), which RandR does not announce.
+bool Desktop::rootConfigured(const xcb_generic_event_t& event) const {
+    return (event.response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+           reinterpret_cast<const xcb_configure_notify_event_t&>(event).window == connection_.root;
 }
 
 void Desktop::noteEvent(const xcb_generic_event_t& event) {
@@ -50,11 +76,16 @@ void Desktop::noteEvent(const xcb_generic_event_t& event) {
         return;
     const std::uint8_t type = event.response_type & 0x7f;
     const auto& base = connection_.randrEventBase;
-    if (base &&
-        (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY)) {
+    if ((base &&
+         (type == *base + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *base + XCB_RANDR_NOTIFY)) ||
+        rootConfigured(event)) {
         layoutStale_ = true;
         applications_.noteScreenChange();
     }
+    // A grab of ours is the only way a key press reaches the root: a move may follow the release.
+    if (type == XCB_KEY_PRESS &&
+        reinterpret_cast<const xcb_key_press_event_t&>(event).event == connection_.root)
+        readAheadPending_ = true;
     frames_.forget(event);
     clients_.forget(event);
     applications_.note(event);
@@ -100,18 +131,11 @@ const DisplayLayout& Desktop::layout() {
         layout_ = {};
         return layout_;
     }
-    const bool announced = std::exchange(layoutStale_, false);
-    const auto now = Clock::now();
-    if (!announced && now - layoutReadAt_ < layoutLifetime)
+    if (!std::exchange(layoutStale_, false))
         return layout_;
-    DisplayLayout read = connection_.randrEventBase
-                             ? readDisplayLayout(connection_.connection, connection_.root)
-                             : DisplayLayout{};
-    layoutReadAt_ = now;
-    // A monitor that a client set or deleted: told as the changes that RandR announces are.
-    if (!announced && read != layout_)
-        applications_.noteScreenChange();
-    layout_ = std::move(read);
+    layout_ = connection_.randrEventBase
+                  ? readDisplayLayout(connection_.connection, connection_.root)
+                  : DisplayLayout{};
     return layout_;
 }
 
@@ -147,17 +171,19 @@ std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
         if (const ClientWindow& window = clients_.at(id);
             window.listed && window.pid == application)
             ids.push_back(id);
-    // A window list is read to act on its windows, and an action often acts on the windows of
-    // several applications: the frames of every listed window not known now are read in one
-    // trip, so that the following lists cost none.
-    std::vector<WindowID> unknownFrames;
-    for (const xcb_window_t id : clients_.order())
-        if (const ClientWindow& window = clients_.at(id);
-            window.listed && window.pid && !frames_.known(id))
-            unknownFrames.push_back(id);
-    if (!unknownFrames.empty())
-        frames_.read(unknownFrames);
     return ids;
+}
+
+void Desktop::prepareFrames(const std::vector<WindowID>& windows) {
+    processPendingEvents();
+    if (!connected())
+        return;
+    std::vector<WindowID> unknown;
+    for (const WindowID window : windows)
+        if (!frames_.known(window))
+            unknown.push_back(window);
+    if (!unknown.empty())
+        frames_.read(unknown);
 }
 
 std::optional<FrameFacts> Desktop::frameFacts(WindowID window) {
@@ -219,7 +245,7 @@ std::optional<RunningApplication> Desktop::activeApplication() {
     const ClientWindow window = clients_.client(*active);
     if (!window.pid)
         return std::nullopt;
-    return applications_.describe(*window.pid, window.windowClass, window.pid);
+    return applications_.describe(*window.pid, window.windowClass, window.pid, window.started);
 }
 
 std::vector<RunningApplication> Desktop::runningApplications() {

@@ -8,12 +8,13 @@
 //
 // Requests of one call are sent together and their replies read afterwards, so that a call
 // costs one or two round trips whatever the number of windows involved. The display layout is
-// kept and read again when RandR reports a change or it is a little old. The client list, each
-// client's process, type and class, and the active window are kept and read again when their
-// properties change: a window list then costs only the trip that brings the frames of its
-// windows along, so that moving every window of an application costs one round trip, not a few
-// per window. Frames are written without waiting for an answer. Main thread only, but for the
-// watches' addNotification and removeNotification, which any thread may call.
+// kept and read again when RandR or the root's configuration reports a change. The client list,
+// each client's process, type and class, and the active window are kept and read again when
+// their properties change: a window list costs no round trip, and a move reads only the frames
+// of the windows it moves, all of them in one trip. When a grabbed key goes down, what a move of
+// the front window needs is read at once, so that the release finds it kept. Frames are written
+// without waiting for an answer. Main thread only, but for the watches' addNotification and
+// removeNotification, which any thread may call.
 
 #include "platform/platform.h"
 #include "platform/subscribers.h"
@@ -23,7 +24,6 @@
 #include "x11/display_layout.h"
 #include "x11/frames.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +86,8 @@ public:
     // Asks the window manager to put the window's outer frame there. A maximised window is
     // restored, moved and maximised again, so that it ends maximised where it was sent.
     void writeFrame(WindowID window, Point origin, Size size) override;
+    // Reads the frames of those windows not known now in one round trip.
+    void prepareFrames(const std::vector<WindowID>& windows) override;
     // A watch of the process's new managed windows: "AXWindowCreated" is the one
     // notification it delivers; the others are accepted and never sent. A creation that no
     // watch heard is told once more to the first one that listens for the process's new
@@ -121,15 +123,11 @@ public:
     void write(std::string_view line) override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-    // The layout is read again when RandR announces a change, and, since a client that sets or
-    // deletes a monitor (xrandr --setmonitor, as on Xvfb and VNC servers) makes the server
-    // announce nothing, when a query finds it older than this. Queries come in bursts (a move
-    // asks for the displays of each window): they share one read.
-    static constexpr auto layoutLifetime = std::chrono::milliseconds(250);
-
-    // The kept display layout, read again when RandR has told a change or it is a little old.
+    // The kept display layout, read again once RandR or the root's configuration has told a
+    // change.
     const DisplayLayout& layout();
+    bool rootConfigured(const xcb_generic_event_t& event) const;
+    void readAheadForMove();
     // Before every query: the events that arrived make kept facts out of date.
     std::optional<FrameFacts> frameFacts(WindowID window);
     std::optional<Rect> frame(WindowID window);
@@ -141,7 +139,7 @@ private:
     ApplicationEvents applications_{connection_, clients_};
     DisplayLayout layout_;
     bool layoutStale_ = true;
-    Clock::time_point layoutReadAt_;
+    bool readAheadPending_ = false;
     bool batching_ = false;
     platform::Subscribers<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };

@@ -102,6 +102,24 @@ TEST_F(HotKeysTest, TheActionRunsOnceAfterTheRelease) {
     EXPECT_EQ(appLog(), Texts{"Hotkey pressed"});
 }
 
+// The release's line is written once its action has sent the move, so that writing it does not
+// delay the window.
+TEST_F(HotKeysTest, TheReleasesLineIsWrittenAfterItsAction) {
+    storedRows = {row(1, OrvaneShortcut::moveWindowToNextDisplay, 0x515A6139, 0, true)};
+    makeState();
+    settle();
+
+    ASSERT_TRUE(hotKeys.press(0, cmd));
+    queue.runUntilIdle();
+    EXPECT_EQ(desktop.systemLogLines().size(), 1u);
+    ASSERT_TRUE(hotKeys.release(0, cmd));
+    EXPECT_EQ(desktop.systemLogLines().size(), 1u);
+    EXPECT_EQ(desktop.frameWrites(front), 0);
+    queue.runUntilIdle();
+    EXPECT_EQ(desktop.frameWrites(front), 1);
+    EXPECT_EQ(desktop.systemLogLines().size(), 2u);
+}
+
 TEST_F(HotKeysTest, OneReleaseRunsTheActionOnceWhateverTheNumberOfHandlers) {
     storedRows = threeRowsOnKeys0To2();
     makeState();

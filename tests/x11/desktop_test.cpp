@@ -150,8 +150,9 @@ TEST_F(X11Displays, AnOutputSwitchedOffDisappearsAndComesBackWhenSwitchedOn) {
     EXPECT_EQ(desktop().bounds(ids["DUMMY2"]), (Rect{{4480, 0}, {1280, 1024}}));
 }
 
-// Two outputs set as one monitor (a tiled display) are one display. The server announces no
-// monitor that a client sets or deletes: the desktop finds it when it reads the layout again.
+// Two outputs set as one monitor (a tiled display) are one display. RandR announces no monitor
+// that a client sets or deletes; the server configures the root, and the desktop reads the
+// layout again then.
 TEST_F(X11Displays, ATiledPairSetAsOneMonitorIsOneDisplayAndIsFoundWithoutAnAnnouncement) {
     int changes = 0;
     const auto subscription = desktop().subscribe(SystemNotification::screenParametersChanged,

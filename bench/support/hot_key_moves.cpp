@@ -1,0 +1,168 @@
+#include "hot_key_moves.h"
+
+#include "benchmark_main.h"
+#include "core/window_helpers.h"
+#include "core/window_moves.h"
+#include "measurement.h"
+#include "processes.h"
+#include "program_data.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+
+namespace orvane::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto startLimit = 20s;
+constexpr auto landingLimit = 10s;
+// Between the untimed key presses and the timed release, so that Orvane has handled the press
+// and the window manager the previous move: a person holds a shortcut at least this long.
+constexpr auto hold = 30ms;
+
+using testing::commandKey;
+using testing::leftArrow;
+using testing::optionKey;
+using testing::rightArrow;
+
+constexpr testing::StoredKeys storedKeys[] = {
+    {OrvaneShortcut::moveWindowToNextDisplay, rightArrow},
+    {OrvaneShortcut::moveWindowToPreviousDisplay, leftArrow},
+};
+
+double landedAfter(ProbeClient& probe, const ExpectedFrame& expected, Clock::time_point start,
+                   const std::string& what) {
+    const auto landed = probe.waitForConfigure(expected, landingLimit);
+    if (!landed)
+        throw Failure(what + " did not land");
+    return std::chrono::duration<double, std::milli>(*landed - start).count();
+}
+
+} // namespace
+
+OrvaneProgram::OrvaneProgram(Clients& clients, const std::filesystem::path& home)
+    : log_(home / "orvane.log") {
+    if (const auto problem = testing::storeShortcutKeys(home, storedKeys, startLimit))
+        throw Failure(*problem);
+    const auto started = clients.start(testing::programCommand(ORVANE_PROGRAM, home, log_));
+    if (!started)
+        throw Failure("cannot start " + std::string(ORVANE_PROGRAM));
+    pid_ = *started;
+}
+
+void OrvaneProgram::waitUntilReady() const {
+    constexpr std::string_view status = "Hotkey Register Status: ";
+    const auto deadline = Clock::now() + startLimit;
+    while (Clock::now() < deadline) {
+        const std::string text = testing::readFile(log_);
+        std::size_t registered = 0;
+        for (auto at = text.find(status); at != std::string::npos; at = text.find(status, at + 1)) {
+            const auto end = text.find('\n', at);
+            if (end == std::string::npos)
+                break; // still being written
+            if (text.substr(at + status.size(), end - at - status.size()) != "0")
+                throw Failure("Orvane could not register a shortcut:\n" + text);
+            ++registered;
+        }
+        if (registered == std::size(storedKeys))
+            return;
+        if (!testing::processRuns(pid_))
+            throw Failure("Orvane stopped:\n" + text);
+        std::this_thread::sleep_for(10ms);
+    }
+    throw Failure("Orvane did not register its shortcuts in time:\n" + testing::readFile(log_));
+}
+
+std::string OrvaneProgram::log() const {
+    return testing::readFile(log_);
+}
+
+WindowID startFrontWindow(Clients& clients, x11::Desktop& desktop, ProbeClient& probe) {
+    constexpr int height = 300;
+    const auto pid = clients.start({"xlogo", "-geometry", "400x300+100+100"});
+    if (!pid)
+        throw Failure("cannot start xlogo");
+    const auto windows = waitForWindows(desktop, *pid, 1, startLimit);
+    if (!windows)
+        throw Failure("the window manager did not list the xlogo window");
+    const WindowID window = windows->front();
+    const auto deadline = Clock::now() + startLimit;
+    for (;;) {
+        const auto frame = probe.read({window}).front();
+        if (frame && frame->frame.height() > height)
+            break;
+        if (Clock::now() > deadline)
+            throw Failure("the window manager did not frame the xlogo window");
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!probe.activate(window, startLimit))
+        throw Failure("the window manager did not activate the xlogo window");
+    probe.watch(window);
+    return window;
+}
+
+const char* name(DisplayDirection direction) {
+    return direction == DisplayDirection::next ? "next" : "previous";
+}
+
+Move planMove(ProbeClient& probe, WindowID window, DisplayDirection direction) {
+    const auto frame = probe.read({window}).front();
+    if (!frame)
+        throw Failure("the xlogo window went away");
+    const auto source = getWindowDisplayID(window);
+    const auto target = !source                               ? std::nullopt
+                        : direction == DisplayDirection::next ? getNextDisplayID(*source)
+                                                              : getPreviousDisplayID(*source);
+    if (!target)
+        throw Failure(std::string("the window has no ") + name(direction) + " display");
+    auto& displays = platform::current().displays;
+    const auto moved =
+        mapFrameBetweenDisplays(frame->frame, displays.bounds(*source), displays.bounds(*target));
+    if (!moved)
+        throw Failure("a display has no size");
+    const auto request = [&](const Rect& to) {
+        return x11::requestForFrame(to, frame->extents, frame->borderWidth, XCB_GRAVITY_NORTH_WEST);
+    };
+    return {direction, *frame, {window, *moved}, request(*moved), request(frame->frame)};
+}
+
+OrvaneHotKeys::OrvaneHotKeys(testing::XTestKeyboard& keyboard, const OrvaneProgram& program)
+    : keyboard_(keyboard), program_(program), command_(keyboard.key(commandKey)),
+      option_(keyboard.key(optionKey)), next_(keyboard.key(rightArrow)),
+      previous_(keyboard.key(leftArrow)) {}
+
+double OrvaneHotKeys::time(ProbeClient& probe, const Move& move) {
+    const xcb_keycode_t arrow = move.direction == DisplayDirection::next ? next_ : previous_;
+    keyboard_.press(command_);
+    keyboard_.press(option_);
+    keyboard_.press(arrow);
+    keyboard_.release(command_);
+    keyboard_.release(option_);
+    std::this_thread::sleep_for(hold);
+    probe.dropEvents();
+    const auto start = Clock::now();
+    keyboard_.sendRelease(arrow);
+    try {
+        return landedAfter(probe, move.after, start, "the hot key's move");
+    } catch (const Failure& failure) {
+        throw Failure(std::string(failure.what()) + "; Orvane's log:\n" + program_.log());
+    }
+}
+
+double timeConfigureRequest(ProbeClient& probe, const Move& move) {
+    probe.dropEvents();
+    const auto start = Clock::now();
+    probe.configure(move.after.window, move.request);
+    return landedAfter(probe, move.after, start, "the configure request");
+}
+
+void putBack(ProbeClient& probe, const Move& move) {
+    probe.dropEvents();
+    const auto start = Clock::now();
+    probe.configure(move.after.window, move.back);
+    landedAfter(probe, {move.after.window, move.before.frame}, start, "the way back");
+}
+
+} // namespace orvane::bench

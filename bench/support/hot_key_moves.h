@@ -1,0 +1,77 @@
+#pragma once
+
+// What the hot-key benchmarks share: the orvane program on a store of its own that holds
+// Super+Alt+Right for the next display and Super+Alt+Left for the previous one (window managers
+// keep Control+Alt with the arrows for themselves), a front window, the move that the keys make,
+// and the two ways of timing it: the keys typed through XTEST, and the same frame asked for by
+// one configure request from a client, the least any client can do.
+
+#include "clients.h"
+#include "core/orvane_state.h"
+#include "probe_client.h"
+#include "x11/desktop.h"
+#include "xtest_keyboard.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace orvane::bench {
+
+// The orvane program on the benchmark's store, its log in a file beside it.
+class OrvaneProgram {
+public:
+    OrvaneProgram(Clients& clients, const std::filesystem::path& home);
+    // Waits until Orvane has registered every stored shortcut, as its log says.
+    void waitUntilReady() const;
+    std::string log() const;
+    pid_t pid() const { return pid_; }
+
+private:
+    std::filesystem::path log_;
+    pid_t pid_ = 0;
+};
+
+// Starts an xlogo on the main display, waits until the window manager shows it framed, and makes
+// it the front window.
+WindowID startFrontWindow(Clients& clients, x11::Desktop& desktop, ProbeClient& probe);
+
+// One move of the window: where it is, where it should land, and the client requests that put
+// it there and back.
+struct Move {
+    DisplayDirection direction = DisplayDirection::next;
+    WindowFrame before;
+    ExpectedFrame after;
+    x11::ClientRequest request;
+    x11::ClientRequest back;
+};
+
+const char* name(DisplayDirection direction);
+
+// The same move as Orvane's: from the display that holds the window's centre to the one next to
+// it, keeping its place and size relative to the display.
+Move planMove(ProbeClient& probe, WindowID window, DisplayDirection direction);
+
+// Orvane's move by its hot key: Super, Alt and the arrow down, Super and Alt up (as a person
+// lets go), a moment's hold, all untimed; the clock starts right before the arrow's release is
+// sent and stops when the frame's ConfigureNotify shows it landed.
+class OrvaneHotKeys {
+public:
+    OrvaneHotKeys(testing::XTestKeyboard& keyboard, const OrvaneProgram& program);
+    double time(ProbeClient& probe, const Move& move);
+
+private:
+    testing::XTestKeyboard& keyboard_;
+    const OrvaneProgram& program_;
+    xcb_keycode_t command_, option_, next_, previous_;
+};
+
+// The same frame asked for by one configure request from the probe client, with nothing read
+// before: the window manager's and the server's share, the floor of any tool.
+double timeConfigureRequest(ProbeClient& probe, const Move& move);
+
+// Puts the window back where the move started, untimed, so that the next tool makes the same
+// move.
+void putBack(ProbeClient& probe, const Move& move);
+
+} // namespace orvane::bench
