@@ -12,16 +12,58 @@ class Tray : public TrayProgram {
 protected:
     std::string xrandr() { return run({"xrandr", "--current"}); }
     bool primaryIs(const std::string& line) { return xrandr().find(line) != std::string::npos; }
+    static bool overlap(const Rect& a, const Rect& b) {
+        return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+               b.minY() < a.maxY();
+    }
 };
 
-TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
+// Qt opens a tray icon's context menu at the pointer, which on a panel at the foot of the
+// screen puts the menu over the icon; Orvane's opens beside it, after either button.
+TEST_F(Tray, ALeftOrRightClickOpensTheMenuBesideTheIconNotOverIt) {
     startOrvane();
-    ASSERT_TRUE(openMenu(1));
-    screenshot(menusArea(), "tray-menu.png");
-    keys({"Escape"});
-    ASSERT_TRUE(menuClosed());
-    EXPECT_TRUE(openMenu(3));
-    keys({"Escape"});
+    for (const int button : {1, 3}) {
+        ASSERT_TRUE(openMenu(button)) << "button " << button;
+        const Rect icon = trayIcon()->area;
+        if (button == 1)
+            screenshot(menusArea(), "tray-menu.png");
+        for (const FoundWindow& menu : openMenus())
+            EXPECT_FALSE(overlap(menu.area, icon))
+                << "button " << button << ": the menu at " << menu.area.minX() << ","
+                << menu.area.minY() << " covers the icon at " << icon.minX() << "," << icon.minY();
+        keys({"Escape"});
+        ASSERT_TRUE(menuClosed());
+    }
+}
+
+// The mark fills the square slot that the tray gives it, not a strip of it.
+TEST_F(Tray, TheIconFillsItsSlot) {
+    startOrvane();
+    std::optional<FoundWindow> icon;
+    ASSERT_TRUE(eventually([&] { return (icon = trayIcon()).has_value(); })) << log();
+    // Painted once embedded and shown.
+    QImage picture;
+    QRect drawn;
+    const auto markArea = [&] {
+        picture = grab(icon->area);
+        const QRgb background = picture.pixel(0, 0);
+        drawn = {};
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != background)
+                    drawn |= QRect(x, y, 1, 1);
+        return drawn.width() >= picture.width() * 8 / 10 &&
+               drawn.height() >= picture.height() * 8 / 10;
+    };
+    EXPECT_TRUE(eventually(markArea, 10s))
+        << "the slot is " << picture.width() << "x" << picture.height() << ", the mark "
+        << drawn.width() << "x" << drawn.height();
+    // The panel to the icon's left and a little of the screen above it; trayer sits in the
+    // screen's bottom right corner.
+    const Rect panel{{icon->area.minX() - 40, icon->area.minY() - 4},
+                     {icon->area.width() + 40, icon->area.height() + 4}};
+    save(grab(panel).scaled(int(panel.width()) * 4, int(panel.height()) * 4),
+         "tray-icon-trayer.png");
 }
 
 // A click soon after the one before reaches the icon as a double click: it opens the menu too.
