@@ -85,8 +85,10 @@ void Tray::openBesideIcon(QPoint pointer) {
     const QScreen* screen = QGuiApplication::screenAt(pointer);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    QRect icon = icon_.geometry();
-    if (!icon.isValid())
+    // At a scale above 1 the icon's place is rounded to whole points: a point of margin keeps
+    // the menu off an icon that starts between two.
+    QRect icon = icon_.geometry().adjusted(-1, -1, 1, 1);
+    if (!icon_.geometry().isValid())
         icon = panelStripAt(pointer, screen->geometry(), screen->availableGeometry());
     menu_.popup(menuPositionBeside(icon, menu_.sizeHint(), screen->geometry()));
 }

@@ -3,6 +3,7 @@
 
 #include "tray_program.h"
 
+#include <map>
 #include <sys/wait.h>
 
 namespace orvane::testing {
@@ -64,6 +65,33 @@ TEST_F(Tray, TheIconFillsItsSlot) {
                      {icon->area.width() + 40, icon->area.height() + 4}};
     save(grab(panel).scaled(int(panel.width()) * 4, int(panel.height()) * 4),
          "tray-icon-trayer.png");
+}
+
+// At twice the size the icon takes the drawing made for its slot's pixels, with no blurred
+// edge, and the menu opens beside it, whole.
+TEST_F(Tray, AtScaleTwoTheIconIsSharpAndTheMenuOpensWhole) {
+    startOrvane({"QT_SCALE_FACTOR=2"});
+    ASSERT_TRUE(openMenu());
+    const Rect icon = trayIcon()->area;
+    const QImage picture = grab(icon);
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++colours[picture.pixel(x, y)];
+    // The panel's colour and the mark's: an edge off the pixel grid would add blends of both.
+    std::vector<int> counts;
+    for (const auto& [colour, count] : colours)
+        counts.push_back(count);
+    std::sort(counts.rbegin(), counts.rend());
+    const int blended = picture.width() * picture.height() - counts[0] - counts[1];
+    EXPECT_LE(blended, picture.width()) << colours.size() << " colours";
+    ASSERT_EQ(openMenus().size(), 1u);
+    const Rect menu = openMenus().front().area;
+    EXPECT_LE(menu.maxY(), icon.minY());
+    EXPECT_GE(menu.minY(), 0);
+    keys({"Down", "Down", "Down", "Down", "Right"}); // Main Display, with its symbol
+    EXPECT_TRUE(eventually([&] { return openMenus().size() == 2; })) << "no submenu";
+    screenshot(menusArea(), "tray-menu-scale2.png");
 }
 
 // A click soon after the one before reaches the icon as a double click: it opens the menu too.
