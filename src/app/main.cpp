@@ -109,6 +109,8 @@ int run(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Orvane");
+    // Qt gives Orvane's windows this class; its own record is named after it from the start.
+    desktop->setOwnWindowClass({"orvane", QApplication::applicationName().toStdString()});
     QApplication::setApplicationVersion(ORVANE_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's pixmap cache trims itself on a 30 s timer, one pixmap a turn, for as long as it

@@ -1,45 +1,31 @@
 #include "app/tray.h"
 
-#include "app/menu/menubar_icon.h"
-#include "support/log.h"
+#include "app/tray_icon.h"
 
 #include <QCursor>
-#include <QImageReader>
-#include <QPainter>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace orvane::app {
 namespace {
 
-QIcon textLabel() {
-    QPixmap label(36, 18);
-    label.fill(Qt::transparent);
-    QPainter painter(&label);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(14);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(label.rect(), Qt::AlignCenter, "Orv");
-    return QIcon(label);
+// Qt shows the icon as a StatusNotifierItem, and exports the context menu for the host to draw,
+// when a host has registered with the session's watcher; else it embeds it in an XEmbed tray.
+bool statusNotifierHostRuns() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() ||
+        !bus.interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"))
+        return false;
+    QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                           "org.kde.StatusNotifierWatcher", bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
 } // namespace
-
-QIcon menubarIcon(const QString& resource) {
-    QImageReader reader(resource);
-    const QSize natural = reader.size();
-    const auto size = menubarIconSize({double(natural.width()), double(natural.height())});
-    if (size) {
-        reader.setScaledSize(QSize(qRound(size->width), qRound(size->height)));
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return QIcon(QPixmap::fromImage(image));
-    }
-    log::appLogger().error("Cannot load the tray image %s (%s); showing a text label",
-                           resource.toStdString(), reader.errorString().toStdString());
-    return textLabel();
-}
 
 Tray::Tray(OrvaneState& state, MenuCommands commands, IconSource icons)
     : state_(state), commands_(std::move(commands)), icons_(std::move(icons)) {
@@ -52,15 +38,25 @@ Tray::Tray(OrvaneState& state, MenuCommands commands, IconSource icons)
     });
     for (const auto field : menubarMenuFields)
         watching_.push_back(state_.registrar.observe(field, [this] { rebuildSoon(); }));
-    icon_.setIcon(menubarIcon(":/Orvane_Menubar_SVG.svg"));
+    icon_.setIcon(trayIcon());
     icon_.setToolTip("Orvane");
-    icon_.setContextMenu(&menu_);
+    // Given to an XEmbed tray's icon, Qt would open the menu at the pointer, over the icon.
+    hostDrawsMenu_ = statusNotifierHostRuns();
+    if (hostDrawsMenu_)
+        icon_.setContextMenu(&menu_);
     // A second click soon after the first comes as a double click, which opens the menu too.
     connect(&icon_, &QSystemTrayIcon::activated, this, [this](auto reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            openAtCursor();
+        if (reason != QSystemTrayIcon::MiddleClick)
+            openBesideIcon(QCursor::pos());
     });
     rebuild();
+}
+
+void Tray::show() {
+    icon_.show();
+    if (hostDrawsMenu_)
+        item_ = MenuStatusNotifierItem::replaceQtItem(
+            {"Orvane", icon_.icon(), [this](QPoint at) { openBesideIcon(at); }});
 }
 
 void Tray::rebuild() {
@@ -78,10 +74,23 @@ void Tray::rebuildSoon() {
     });
 }
 
-void Tray::openAtCursor() {
+// An XEmbed tray tells where the icon is; a StatusNotifierItem host does not, but the icon is
+// in the panel under the pointer.
+void Tray::openBesideIcon(QPoint pointer) {
     if (menu_.isVisible())
         return;
-    menu_.popup(QCursor::pos());
+    // Measured as it will show: with the displays as they are now.
+    state_.refreshDisplayListsIfChanged();
+    rebuild();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    // At a scale above 1 the icon's place is rounded to whole points: a point of margin keeps
+    // the menu off an icon that starts between two.
+    QRect icon = icon_.geometry().adjusted(-1, -1, 1, 1);
+    if (!icon_.geometry().isValid())
+        icon = panelStripAt(pointer, screen->geometry(), screen->availableGeometry());
+    menu_.popup(menuPositionBeside(icon, menu_.sizeHint(), screen->geometry()));
 }
 
 } // namespace orvane::app

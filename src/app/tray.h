@@ -2,10 +2,12 @@
 
 // Orvane's icon in the tray (StatusNotifierItem where the desktop hosts it, XEmbed elsewhere)
 // and its menu, drawn from the menu model. A left click opens the menu as a right click does:
-// on an X11 tray a left click that does nothing looks like a broken icon.
+// on an X11 tray a left click that does nothing looks like a broken icon. The menu opens beside
+// the icon, never over it.
 
 #include "app/menu/menubar_menu.h"
 #include "app/menu_adapter.h"
+#include "app/status_notifier_item.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -18,26 +20,25 @@ class Tray final : public QObject {
 public:
     Tray(OrvaneState& state, MenuCommands commands, IconSource icons);
 
-    void show() { icon_.show(); }
+    void show();
     QMenu& menu() { return menu_; }
 
 private:
     void rebuild();
     // A change while the menu is open is drawn once the action that caused it has returned.
     void rebuildSoon();
-    void openAtCursor();
+    // Where the pointer is, or where a host says the click was.
+    void openBesideIcon(QPoint pointer);
 
     OrvaneState& state_;
     MenuCommands commands_;
     IconSource icons_;
     QMenu menu_;
     QSystemTrayIcon icon_;
+    bool hostDrawsMenu_ = false;
+    std::unique_ptr<MenuStatusNotifierItem> item_;
     std::vector<platform::Subscription> watching_;
     bool rebuildQueued_ = false;
 };
-
-// The tray picture: the program's SVG drawn 18 points high, or a text label when it cannot be
-// read or has no size (said once in the log).
-QIcon menubarIcon(const QString& resource);
 
 } // namespace orvane::app

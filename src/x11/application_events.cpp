@@ -166,7 +166,9 @@ RunningApplication ApplicationEvents::record(Pid pid, const std::optional<Window
         return kept->second.app;
     if (!desktopEntries_)
         desktopEntries_ = DesktopEntries::fromEnvironment();
-    RunningApplication app = describeApplication(pid, windowClass, *desktopEntries_);
+    const bool own = pid == s_.ownPid && !windowClass;
+    RunningApplication app =
+        describeApplication(pid, own ? ownWindowClass_ : windowClass, *desktopEntries_);
     if (started)
         records_.insert_or_assign(pid, KeptApplication{*started, app});
     return app;

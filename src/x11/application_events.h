@@ -56,6 +56,10 @@ public:
                                 std::optional<std::uint64_t> started = std::nullopt);
     // The record of a followed running process; nothing when it is not followed.
     std::optional<RunningApplication> followed(Pid pid);
+    // The window class that this process's toolkit gives its windows. Its own record is often
+    // made before it has a window; with the class it names itself as its windows and its desktop
+    // entry do ("Orvane"), not by its process name.
+    void setOwnWindowClass(WindowClass windowClass) { ownWindowClass_ = std::move(windowClass); }
 
 private:
     // Takes the first view of the clients, which are watched from then on.
@@ -88,6 +92,7 @@ private:
     // Processes with a new window that no watch heard of; gone when one hears or it ends.
     std::set<Pid> unheardCreations_;
     std::optional<std::uint32_t> currentDesktop_;
+    std::optional<WindowClass> ownWindowClass_;
 };
 
 } // namespace orvane::x11

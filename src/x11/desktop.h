@@ -111,6 +111,10 @@ public:
     // The identifier of this process's own record: its desktop entry's id, else its window
     // class, else its executable's name.
     std::optional<std::string> ownDesktopId() override;
+    // See ApplicationEvents::setOwnWindowClass; before the first record of this process.
+    void setOwnWindowClass(WindowClass windowClass) {
+        applications_.setOwnWindowClass(std::move(windowClass));
+    }
 
     // --- platform::Notifications -----------------------------------------------------------
     // Every notification but windowOcclusionChanged, which is about this application's own

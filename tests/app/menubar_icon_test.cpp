@@ -1,29 +1,38 @@
 #include "app/menu/menubar_icon.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace orvane::app {
 namespace {
 
-struct IconCase {
-    Size image;
-    std::optional<Size> shown;
+struct SlotCase {
+    int slot;
+    int drawing;
 };
 
-const IconCase iconCases[] = {
-    {{100, 50}, Size{36, 18}}, {{20, 40}, Size{9, 18}},
-    {{18, 18}, Size{18, 18}},  {{0, 18}, std::nullopt},
-    {{18, 0}, std::nullopt},   {{std::numeric_limits<double>::quiet_NaN(), 18}, std::nullopt},
+// Xfce's panel gives 16 to 48 pixels; tint2 and trayer the panel's height less their padding.
+const SlotCase slotCases[] = {
+    {16, 16}, {18, 16}, {22, 22}, {23, 22}, {24, 24}, {26, 24}, {31, 24},  {32, 32},
+    {44, 44}, {47, 44}, {48, 48}, {60, 48}, {64, 64}, {96, 96}, {200, 96}, {12, 16},
 };
 
-class MenubarIconSize : public ::testing::TestWithParam<IconCase> {};
+class MarkDrawing : public ::testing::TestWithParam<SlotCase> {};
 
-TEST_P(MenubarIconSize, IsEighteenHighWithTheImagesAspectRatio) {
-    EXPECT_EQ(menubarIconSize(GetParam().image), GetParam().shown);
+TEST_P(MarkDrawing, IsTheLargestThatFitsTheSlotWhole) {
+    EXPECT_EQ(markDrawingFor(GetParam().slot), GetParam().drawing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, MenubarIconSize, ::testing::ValuesIn(iconCases));
+INSTANTIATE_TEST_SUITE_P(Slots, MarkDrawing, ::testing::ValuesIn(slotCases));
+
+TEST(MarkDrawings, HoldEveryDesignAndTheDoubleOfEach) {
+    const auto sizes = markDrawingSizes();
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+    for (const int design : markDesignSizes) {
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), design), sizes.end()) << design;
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), 2 * design), sizes.end()) << 2 * design;
+    }
+}
 
 } // namespace
 } // namespace orvane::app

@@ -1,18 +1,21 @@
 // The tray's Qt side without a screen (Qt's offscreen platform): the occlusion of Orvane's own
 // windows reaching the state object's notifications, the menu drawn from its model with its key
-// equivalents, the tray's menu following the state object, and the tray picture with its
-// fallback.
+// equivalents, the tray's menu following the state object, the tray picture at the sizes trays
+// give it, and where the menu opens.
 
 #include "app/menu_adapter.h"
 #include "app/own_windows.h"
 #include "app/tray.h"
-#include "log_capture.h"
+#include "app/tray_icon.h"
 #include "offscreen_application.h"
 #include "sim/services.h"
 #include "state_fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -313,16 +316,122 @@ TEST_P(OpenMenuChanges, AreDrawnWhileItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, OpenMenuChanges, ::testing::ValuesIn(openMenuChanges));
 
-TEST_F(TrayWidgets, TheTrayPictureIsEighteenHighOrATextLabelSaidInTheLog) {
-    testing::LogCapture logs;
-    const QIcon picture = menubarIcon(":/Orvane_Menubar_SVG.svg");
-    ASSERT_FALSE(picture.availableSizes().isEmpty());
-    EXPECT_EQ(picture.availableSizes().front(), QSize(36, 18));
-    EXPECT_TRUE(logs.texts("App").empty());
+// Pixels that are neither empty nor full: an edge between pixels. A drawing shown at its own
+// size has them only where the arrowhead runs at 45 degrees; a scaled one along every edge.
+int partlyCovered(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const int alpha = qAlpha(image.pixel(x, y)); alpha > 0 && alpha < 255)
+                ++count;
+    return count;
+}
 
-    const QIcon label = menubarIcon(":/no-such-picture.svg");
-    EXPECT_FALSE(label.isNull());
-    EXPECT_EQ(logs.texts("App").size(), 1u);
+QRect coveredArea(const QImage& image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+struct SlotCase {
+    int slot;
+    qreal scale;
+};
+
+class TraySlot : public ::testing::TestWithParam<SlotCase> {};
+
+// The picture on a tray: square, as large as the slot (less the margin a drawing keeps when the
+// slot falls between two sizes), and sharp.
+TEST_P(TraySlot, TheMarkFillsItAndEveryEdgeIsOnThePixelGrid) {
+    const auto [slot, scale] = GetParam();
+    const QImage picture = trayIcon().pixmap(QSize(slot, slot), scale).toImage();
+    const int pixels = qRound(slot * scale);
+    ASSERT_EQ(picture.size(), QSize(pixels, pixels));
+    const QRect covered = coveredArea(picture);
+    EXPECT_GE(covered.width(), pixels * 8 / 10) << covered.width();
+    EXPECT_GE(covered.height(), pixels * 8 / 10) << covered.height();
+    EXPECT_LE(partlyCovered(picture), pixels) << "blurred";
+}
+
+INSTANTIATE_TEST_SUITE_P(Trays, TraySlot,
+                         ::testing::Values(SlotCase{16, 1}, SlotCase{22, 1}, SlotCase{24, 1},
+                                           SlotCase{26, 1}, SlotCase{32, 1}, SlotCase{48, 1},
+                                           SlotCase{16, 2}, SlotCase{22, 2}, SlotCase{24, 2},
+                                           SlotCase{48, 2}));
+
+// A StatusNotifierItem host draws the installed theme icon itself, at its size and in its colour;
+// without one installed it is given the pictures alone, never a name it cannot find.
+TEST_F(TrayWidgets, TheIconIsNamedAfterTheThemeIconOnlyWhenTheThemeHoldsIt) {
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QTemporaryDir icons;
+    const QString apps = icons.path() + "/hicolor/16x16/apps";
+    ASSERT_TRUE(QDir().mkpath(apps));
+    QFile index(icons.path() + "/hicolor/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps\n\n"
+                "[16x16/apps]\nSize=16\nType=Threshold\n");
+    index.close();
+    QIcon::setThemeName("hicolor");
+
+    QIcon::setThemeSearchPaths({icons.path()});
+    EXPECT_EQ(trayIcon().name(), "");
+    ASSERT_TRUE(
+        QFile::copy(":/mark/16x16/apps/orvane-symbolic.svg", apps + "/orvane-symbolic.svg"));
+    QIcon::setThemeSearchPaths({icons.path()});
+    EXPECT_EQ(trayIcon().name(), trayIconThemeName);
+    // Named or not, the pictures are the mark's own.
+    EXPECT_FALSE(trayIcon().pixmap(22).isNull());
+
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeName);
+}
+
+struct PlacementCase {
+    const char* panel;
+    QRect icon;
+    QSize menu;
+    QPoint expected;
+};
+
+// On a 1920x1080 screen.
+const PlacementCase placementCases[] = {
+    {"bottom, right end", QRect(1890, 1056, 24, 24), QSize(200, 300), QPoint(1720, 756)},
+    {"bottom, left end", QRect(0, 1056, 24, 24), QSize(200, 300), QPoint(0, 756)},
+    {"top", QRect(1000, 0, 26, 26), QSize(200, 300), QPoint(1000, 26)},
+    {"left, at the foot", QRect(0, 900, 30, 30), QSize(200, 300), QPoint(0, 600)},
+    {"left, a tall menu", QRect(0, 500, 30, 30), QSize(200, 600), QPoint(30, 480)},
+    {"right, a tall menu", QRect(1890, 500, 30, 30), QSize(200, 600), QPoint(1690, 480)},
+};
+
+class MenuPlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(MenuPlacement, OpensBesideTheIconAndNeverOverIt) {
+    const QRect screen(0, 0, 1920, 1080);
+    const auto& [panel, icon, menu, expected] = GetParam();
+    const QPoint at = menuPositionBeside(icon, menu, screen);
+    EXPECT_EQ(at, expected) << panel;
+    EXPECT_FALSE(QRect(at, menu).intersects(icon)) << panel;
+    EXPECT_TRUE(screen.contains(QRect(at, menu))) << panel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, MenuPlacement, ::testing::ValuesIn(placementCases));
+
+// A host that does not say where the icon is: the strip of the panel under the pointer stands
+// for it, so the menu opens outside the panel.
+TEST_F(TrayWidgets, ThePanelUnderThePointerStandsForTheIconAHostDoesNotPlace) {
+    const QRect screen(1920, 0, 2560, 1440);
+    const QRect workArea(1920, 0, 2560, 1412);
+    EXPECT_EQ(panelStripAt({3000, 1430}, screen, workArea), QRect(3000, 1412, 1, 28));
+    EXPECT_EQ(panelStripAt({3000, 700}, screen, workArea), QRect(3000, 700, 1, 1));
+    EXPECT_EQ(panelStripAt({1925, 700}, screen, QRect(1950, 0, 2530, 1440)),
+              QRect(1920, 700, 30, 1));
+    const QPoint at =
+        menuPositionBeside(panelStripAt({4470, 1430}, screen, workArea), QSize(200, 300), screen);
+    EXPECT_EQ(at, QPoint(4280, 1112));
 }
 
 } // namespace

@@ -134,6 +134,16 @@ TEST_F(X11Notifications, MinimisingEveryWindowHidesTheApplicationAndRestoringOne
     EXPECT_EQ(heardOf(SystemNotification::applicationUnhidden, client).size(), 1u);
 }
 
+// This process's record is made before it has a window, which would leave it named after its
+// process ("orvane") where other applications read as their desktop entries do ("XTerm").
+TEST_F(X11Notifications, OwnRecordMadeBeforeAnyWindowIsNamedAfterItsWindowsClass) {
+    desktop().setOwnWindowClass({"orvane", "Orvane"});
+    EXPECT_EQ(desktop().ownDesktopId(), "Orvane");
+    const auto own = desktop().application(getpid());
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->name, "Orvane");
+}
+
 TEST_F(X11Notifications, ARearrangedDisplayChangesTheScreenParameters) {
     follow({SystemNotification::screenParametersChanged});
     // The server tells the change before it answers xrandr, so it is here once xrandr ends.

@@ -44,8 +44,11 @@ public:
             arguments.emplace_back(testDesktopKind);
         arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
         desktop = std::make_unique<VirtualDesktop>(arguments);
-        if (desktop->running())
-            setenv("DISPLAY", desktop->display().c_str(), 1);
+        if (!desktop->running())
+            return;
+        setenv("DISPLAY", desktop->display().c_str(), 1);
+        for (const auto& [name, value] : desktop->environment())
+            setenv(name.c_str(), value.c_str(), 1);
     }
     void TearDown() override { desktop.reset(); }
 
@@ -69,6 +72,9 @@ VirtualDesktop::VirtualDesktop(const std::vector<std::string>& arguments) {
     const Finished started = runProgram(argv);
     display_ = valueAfter(started.output, "DISPLAY");
     folder_ = valueAfter(started.output, "ORVANE_TEST_DESKTOP");
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_DIRS"})
+        if (auto value = valueAfter(started.output, name); !value.empty())
+            environment_.emplace_back(name, std::move(value));
     if (started.status != 0 || display_.empty() || folder_.empty()) {
         display_.clear();
         problem_ =

@@ -40,11 +40,17 @@ public:
     bool running() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
     const std::string& problem() const { return problem_; }
+    // What the desktop's clients need besides DISPLAY: the session bus of a desktop that has
+    // one, and the icon folders its panel reads.
+    const std::vector<std::pair<std::string, std::string>>& environment() const {
+        return environment_;
+    }
 
 private:
     std::string display_;
     std::string folder_;
     std::string problem_;
+    std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 // Skips the test when the desktop did not start, or fails it when ORVANE_REQUIRE_X11=1; the

@@ -95,6 +95,23 @@ std::optional<FoundWindow> findTrayIcon(xcb_connection_t* c, xcb_window_t root) 
     return std::nullopt;
 }
 
+std::vector<FoundWindow> findHostMenus(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<FoundWindow> menus;
+    for (const xcb_window_t window : children(c, root)) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const bool popup = attributes && attributes->override_redirect &&
+                           attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!popup || isOrvaneWindow(c, window))
+            continue;
+        const auto area = rootArea(c, root, window);
+        if (area && area->width() > 100 && area->height() > 100)
+            menus.push_back({window, *area});
+    }
+    return menus;
+}
+
 std::vector<FoundWindow> findOpenMenus(xcb_connection_t* c, xcb_window_t root) {
     std::vector<FoundWindow> menus;
     for (const xcb_window_t window : children(c, root)) {

@@ -21,6 +21,10 @@ std::optional<FoundWindow> findTrayIcon(xcb_connection_t* connection, xcb_window
 // Orvane's open menus: its mapped windows straight under the root that the window manager does
 // not frame (tiny ones are Qt's own helpers), left to right.
 std::vector<FoundWindow> findOpenMenus(xcb_connection_t* connection, xcb_window_t root);
+// The open menus of the tray host, a panel that draws the exported menu itself: mapped
+// override-redirect windows straight under the root that are not Orvane's and are larger than a
+// tooltip.
+std::vector<FoundWindow> findHostMenus(xcb_connection_t* connection, xcb_window_t root);
 // Whether another client holds the keyboard, as an open menu does until it closes. Asked
 // without ever taking the keyboard: a grab for a window that is not mapped answers
 // AlreadyGrabbed while another client holds it, else GrabNotViewable.

@@ -4,6 +4,7 @@
 
 #include "tray_program.h"
 
+#include <map>
 #include <sys/wait.h>
 
 namespace orvane::testing {
@@ -47,16 +48,85 @@ protected:
     bool isActive(WindowID window) {
         return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
     }
+    static bool overlap(const Rect& a, const Rect& b) {
+        return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+               b.minY() < a.maxY();
+    }
 };
 
-TEST_F(Tray, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
+// Qt opens a tray icon's context menu at the pointer, which on a panel at the foot of the
+// screen puts the menu over the icon; Orvane's opens beside it, after either button.
+TEST_F(Tray, ALeftOrRightClickOpensTheMenuBesideTheIconNotOverIt) {
     startOrvane();
-    ASSERT_TRUE(openMenu(1));
-    screenshot(menusArea(), "tray-menu.png");
-    keys({"Escape"});
-    ASSERT_TRUE(menuClosed());
-    EXPECT_TRUE(openMenu(3));
-    keys({"Escape"});
+    for (const int button : {1, 3}) {
+        ASSERT_TRUE(openMenu(button)) << "button " << button;
+        const Rect icon = trayIcon()->area;
+        if (button == 1)
+            screenshot(menusArea(), "tray-menu.png");
+        for (const FoundWindow& menu : openMenus())
+            EXPECT_FALSE(overlap(menu.area, icon))
+                << "button " << button << ": the menu at " << menu.area.minX() << ","
+                << menu.area.minY() << " covers the icon at " << icon.minX() << "," << icon.minY();
+        keys({"Escape"});
+        ASSERT_TRUE(menuClosed());
+    }
+}
+
+// The mark fills the square slot that the tray gives it, not a strip of it.
+TEST_F(Tray, TheIconFillsItsSlot) {
+    startOrvane();
+    std::optional<FoundWindow> icon;
+    ASSERT_TRUE(eventually([&] { return (icon = trayIcon()).has_value(); })) << log();
+    // Painted once embedded and shown.
+    QImage picture;
+    QRect drawn;
+    const auto markArea = [&] {
+        picture = grab(icon->area);
+        const QRgb background = picture.pixel(0, 0);
+        drawn = {};
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != background)
+                    drawn |= QRect(x, y, 1, 1);
+        return drawn.width() >= picture.width() * 8 / 10 &&
+               drawn.height() >= picture.height() * 8 / 10;
+    };
+    EXPECT_TRUE(eventually(markArea, 10s))
+        << "the slot is " << picture.width() << "x" << picture.height() << ", the mark "
+        << drawn.width() << "x" << drawn.height();
+    // The panel to the icon's left and a little of the screen above it; trayer sits in the
+    // screen's bottom right corner.
+    const Rect panel{{icon->area.minX() - 40, icon->area.minY() - 4},
+                     {icon->area.width() + 40, icon->area.height() + 4}};
+    save(grab(panel).scaled(int(panel.width()) * 4, int(panel.height()) * 4),
+         "tray-icon-trayer.png");
+}
+
+// At twice the size the icon takes the drawing made for its slot's pixels, with no blurred
+// edge, and the menu opens beside it, whole.
+TEST_F(Tray, AtScaleTwoTheIconIsSharpAndTheMenuOpensWhole) {
+    startOrvane({"QT_SCALE_FACTOR=2"});
+    ASSERT_TRUE(openMenu());
+    const Rect icon = trayIcon()->area;
+    const QImage picture = grab(icon);
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++colours[picture.pixel(x, y)];
+    // The panel's colour and the mark's: an edge off the pixel grid would add blends of both.
+    std::vector<int> counts;
+    for (const auto& [colour, count] : colours)
+        counts.push_back(count);
+    std::sort(counts.rbegin(), counts.rend());
+    const int blended = picture.width() * picture.height() - counts[0] - counts[1];
+    EXPECT_LE(blended, picture.width()) << colours.size() << " colours";
+    ASSERT_EQ(openMenus().size(), 1u);
+    const Rect menu = openMenus().front().area;
+    EXPECT_LE(menu.maxY(), icon.minY());
+    EXPECT_GE(menu.minY(), 0);
+    keys({"Down", "Down", "Down", "Down", "Right"}); // Main Display, with its symbol
+    EXPECT_TRUE(eventually([&] { return openMenus().size() == 2; })) << "no submenu";
+    screenshot(menusArea(), "tray-menu-scale2.png");
 }
 
 // A click soon after the one before reaches the icon as a double click: it opens the menu too.

@@ -1,16 +1,18 @@
 #include "app/menu/menubar_icon.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace orvane::app {
 
-std::optional<Size> menubarIconSize(Size image) {
-    constexpr double height = 18;
-    const bool usable = std::isfinite(image.width) && std::isfinite(image.height) &&
-                        image.width > 0 && image.height > 0;
-    if (!usable)
-        return std::nullopt;
-    return Size{height * image.width / image.height, height};
+std::span<const int> markDrawingSizes() {
+    static const int sizes[] = {16, 22, 24, 32, 44, 48, 64, 96};
+    return sizes;
+}
+
+int markDrawingFor(int slotPixels) {
+    const auto sizes = markDrawingSizes();
+    const auto larger = std::upper_bound(sizes.begin(), sizes.end(), slotPixels);
+    return larger == sizes.begin() ? sizes.front() : *(larger - 1);
 }
 
 } // namespace orvane::app

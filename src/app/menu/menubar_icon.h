@@ -1,13 +1,19 @@
 #pragma once
 
-#include "platform/geometry.h"
-
-#include <optional>
+#include <span>
 
 namespace orvane::app {
 
-// The tray picture is drawn 18 points high, keeping the image's aspect ratio. Nothing for an
-// image without a usable size, which is then replaced by a text label.
-std::optional<Size> menubarIconSize(Size image);
+// Orvane's mark is square and drawn by hand for each of these sizes, so that every edge falls on
+// the pixel grid. A tray on Linux gives an icon a square slot of the panel's size.
+inline constexpr int markDesignSizes[] = {16, 22, 24, 32, 48};
+
+// The drawings of the mark that the tray icon holds, in pixels: each design at its own size and
+// at twice its size (sharp at a scale of 2), a design made for a size winning over a doubled one.
+std::span<const int> markDrawingSizes();
+
+// The drawing that fills a square slot of this many pixels: the largest one that fits, shown
+// whole and centred; the smallest one, scaled down, for a slot smaller than all of them.
+int markDrawingFor(int slotPixels);
 
 } // namespace orvane::app

@@ -1,0 +1,155 @@
+// Orvane's icon on Xfce's panel, which hosts StatusNotifierItems and draws their exported menus
+// itself, light or dark as the build names the desktop: the panel draws the theme icon in its
+// own colours, and either click opens the panel's menu beside the icon.
+
+#include "tray_program.h"
+
+#include <unistd.h>
+
+namespace orvane::testing {
+namespace {
+
+constexpr bool darkPanel = testDesktopKind.ends_with("-dark");
+
+class XfceTray : public TrayProgram {
+protected:
+    // The panel lies along the foot of the first output (1920x1080), the tray at its right end.
+    static constexpr int panelHeight = 26;
+    const Rect panel{{0, 1080 - panelHeight}, {1920, panelHeight}};
+
+    // Where the panel drew the icon: what differs from the panel's own colour at its left end.
+    std::optional<QRect> iconArea() {
+        const QImage strip = grab(panel);
+        const QRgb background = strip.pixel(4, panelHeight / 2);
+        QRect drawn;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = strip.width() / 2; x < strip.width(); ++x)
+                if (strip.pixel(x, y) != background)
+                    drawn |= QRect(x, y, 1, 1);
+        if (drawn.width() < 8 || drawn.height() < 8)
+            return std::nullopt;
+        return drawn.translated(0, int(panel.minY()));
+    }
+    std::string bus(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{"gdbus", "call", "--session"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run(command);
+    }
+    // A property of the watcher, or nothing while there is none.
+    std::string watcherProperty(const std::string& name) {
+        return run({"sh", "-c",
+                    "gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path "
+                    "/StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get "
+                    "org.kde.StatusNotifierWatcher " +
+                        name + " 2>/dev/null || true"});
+    }
+    std::string itemProperty(const std::string& name) {
+        return bus({"--dest", item, "--object-path", "/StatusNotifierItem", "--method",
+                    "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
+    }
+    // Started once the panel hosts items; returns once Orvane's item is registered with the
+    // panel's watcher, under the bus name of Qt's connection.
+    void startOrvaneInThePanel() {
+        EXPECT_TRUE(eventually([&] {
+            return watcherProperty("IsStatusNotifierHostRegistered") == "(<true>,)\n";
+        })) << "the panel hosts no items";
+        startOrvane();
+        std::string items;
+        EXPECT_TRUE(eventually([&] {
+            items = watcherProperty("RegisteredStatusNotifierItems");
+            const auto start = items.find("':");
+            if (start == std::string::npos)
+                return false;
+            item = items.substr(start + 1, items.find('/', start) - start - 1);
+            return true;
+        })) << "no item registered: "
+            << items << log();
+    }
+
+    std::string item;
+};
+
+// The host is told that the icon is a menu, with the theme icon's name and the menu that Qt
+// exports, whose rows carry their key equivalents and checkmarks.
+TEST_F(XfceTray, TheItemIsAMenuWithTheThemeIconAndTheExportedMenu) {
+    startOrvaneInThePanel();
+    ASSERT_FALSE(item.empty());
+    EXPECT_EQ(itemProperty("ItemIsMenu"), "(<true>,)\n");
+    EXPECT_EQ(itemProperty("IconName"), "(<'orvane-symbolic'>,)\n");
+    EXPECT_EQ(itemProperty("Menu"), "(<objectpath '/MenuBar'>,)\n");
+    const std::string layout = bus({"--dest", item, "--object-path", "/MenuBar", "--method",
+                                    "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
+    EXPECT_NE(layout.find("'label': <'Quit'>"), std::string::npos) << layout;
+    EXPECT_NE(layout.find("'shortcut': <[['Control', 'Q']]>"), std::string::npos) << layout;
+    // Qt exports Ctrl+, as "," where the panel's menu reads key names ("comma"): that row shows
+    // no key hint there.
+    EXPECT_NE(layout.find("'label': <'Settings'>, 'shortcut'"), std::string::npos) << layout;
+    EXPECT_NE(layout.find("'toggle-state': <1>"), std::string::npos) << layout;
+}
+
+// Qt's own item would have the left click open Orvane's menu over the panel and the right click
+// the panel's: here both open the panel's, beside the icon.
+TEST_F(XfceTray, BothClicksOpenThePanelsMenuBesideTheIcon) {
+    startOrvaneInThePanel();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(eventually([&] { return (icon = iconArea()).has_value(); })) << log();
+    for (const int button : {1, 3}) {
+        run({"xdotool", "mousemove", std::to_string(icon->center().x()),
+             std::to_string(icon->center().y()), "click", std::to_string(button)});
+        std::vector<FoundWindow> menus;
+        ASSERT_TRUE(eventually(
+            [&] { return !(menus = findHostMenus(connection(), desktop().rootWindow())).empty(); },
+            10s))
+            << "button " << button << " opened no menu of the panel\n"
+            << log();
+        EXPECT_TRUE(openMenus().empty()) << "button " << button << " opened Orvane's own menu";
+        const Rect iconRect{{double(icon->x()), double(icon->y())},
+                            {double(icon->width()), double(icon->height())}};
+        const Rect& menu = menus.front().area;
+        EXPECT_TRUE(menu.maxY() <= iconRect.minY() || menu.minY() >= iconRect.maxY())
+            << "button " << button << ": the menu covers the icon";
+        if (button == 1) {
+            // The menu with "Open App In" open, whose row "Main Display" is checked.
+            keys({"Down", "Down", "Down", "Right"});
+            const Rect shown{{menu.minX() - 240, menu.minY() - 8},
+                             {menu.width() + 248, 1080 - menu.minY() + 8}};
+            EXPECT_TRUE(eventually([&] {
+                return findHostMenus(connection(), desktop().rootWindow()).size() == 2;
+            })) << "no submenu";
+            screenshot(shown, darkPanel ? "tray-xfce-dark.png" : "tray-xfce-light.png");
+            keys({"Escape"});
+        }
+        keys({"Escape"});
+        EXPECT_TRUE(eventually(
+            [&] { return findHostMenus(connection(), desktop().rootWindow()).empty(); }, 10s));
+    }
+}
+
+// The panel draws the symbolic theme icon in its text colour: dark on the light panel, light on
+// the dark one.
+TEST_F(XfceTray, TheMarkIsDrawnInThePanelsTextColour) {
+    startOrvaneInThePanel();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(eventually([&] { return (icon = iconArea()).has_value(); })) << log();
+    const QImage strip = grab(panel);
+    const int background = qGray(strip.pixel(4, panelHeight / 2));
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = icon->top(); y <= icon->bottom(); ++y)
+        for (int x = icon->left(); x <= icon->right(); ++x) {
+            const int grey = qGray(strip.pixel(x, y - int(panel.minY())));
+            darkest = std::min(darkest, grey);
+            lightest = std::max(lightest, grey);
+        }
+    if (darkPanel)
+        EXPECT_GT(lightest, background + 100) << "the mark is not light on the dark panel";
+    else
+        EXPECT_LT(darkest, background - 100) << "the mark is not dark on the light panel";
+    EXPECT_GE(icon->height(), 14) << "the mark does not fill the panel's 16-pixel icon size";
+    const Rect around{{1920 - 160, panel.minY()}, {160, panel.height()}};
+    save(grab(around).scaled(160 * 3, panelHeight * 3),
+         darkPanel ? "tray-icon-xfce-dark.png" : "tray-icon-xfce-light.png");
+}
+
+} // namespace
+} // namespace orvane::testing
