@@ -3,6 +3,7 @@
 // objects below are owned here and go in the reverse order of their making.
 
 #include "app/application_icons.h"
+#include "app/damaged_store.h"
 #include "app/orderly_exit.h"
 #include "app/own_windows.h"
 #include "app/qt_services.h"
@@ -113,6 +114,8 @@ int run(int argc, char** argv) {
     const app::OrderlyTeardown teardown(backgroundQueue);
     watchConnection(*desktop, application);
 
+    // Made first, so that a damage found by any of its users is told before Orvane ends.
+    app::stopWithMessageWhenDamaged(*sharedModelContainer());
     OrvaneState& state = OrvaneState::shared();
     app::runStartup({applicationSupportDirectory(),
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },
