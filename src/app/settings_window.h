@@ -8,6 +8,7 @@
 #include "app/launch_at_login.h"
 #include "app/settings_values.h"
 #include "app/web_pages.h"
+#include "platform/user_defaults.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -23,9 +24,6 @@ class QVBoxLayout;
 
 namespace orvane {
 class OrvaneState;
-namespace platform {
-class UserDefaults;
-}
 } // namespace orvane
 
 namespace orvane::app {
@@ -69,9 +67,12 @@ private:
     // Sets the controls from the stored settings without writing any of them back.
     void fillFromStoredValues();
     void launchAtLoginChanged(bool on);
+    void showLaunchAtLogin();
     void recentAppNumberSliderMoved(int value);
     void recentAppNumberChanged(double oldValue, double newValue);
     void showRecentAppNumber(std::int64_t count);
+    // Shows or hides the notice that settings are not saved; true when the write was stored.
+    bool showWhetherSaved(const platform::UserDefaults::WriteFailure& failure);
 
     SettingsServices services_;
     QTabWidget* tabs_ = nullptr;
@@ -80,6 +81,7 @@ private:
     QCheckBox* launchAtLogin_ = nullptr;
     QLabel* recentAppNumberText_ = nullptr;
     QSlider* recentAppNumber_ = nullptr;
+    QLabel* settingsNotSaved_ = nullptr;
     QMenu* applicationMenu_ = nullptr;
     QAction* about_ = nullptr;
 };
