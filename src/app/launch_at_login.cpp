@@ -1,7 +1,10 @@
 #include "app/launch_at_login.h"
 
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QString>
+#include <fstream>
+#include <map>
 #include <string_view>
 #include <system_error>
 
@@ -56,6 +59,95 @@ std::string stringValue(const std::string& text) {
     return value;
 }
 
+// The string value of a key with its escapes undone; "%%" stays for the Exec key's own reading.
+std::string unescapedValue(std::string_view value) {
+    std::string text;
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        if (value[at] != '\\' || at + 1 == value.size()) {
+            text += value[at];
+            continue;
+        }
+        switch (value[++at]) {
+        case 's':
+            text += ' ';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        default:
+            text += value[at];
+        }
+    }
+    return text;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// The keys of the "Desktop Entry" group, unescaped; localised keys are left out.
+std::map<std::string, std::string> desktopEntryKeys(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::map<std::string, std::string> keys;
+    std::string line;
+    bool inGroup = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with('[')) {
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!inGroup || line.starts_with('#') || equals == std::string::npos)
+            continue;
+        const std::string key = trimmed(std::string_view(line).substr(0, equals));
+        if (key.find('[') == std::string::npos)
+            keys.emplace(key, unescapedValue(trimmed(std::string_view(line).substr(equals + 1))));
+    }
+    return keys;
+}
+
+// The program that an Exec key starts: its first argument, unquoted, with "%%" read as "%".
+std::string execProgram(std::string_view exec) {
+    std::string program;
+    std::size_t at = exec.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return {};
+    if (exec[at] == '"') {
+        for (++at; at < exec.size() && exec[at] != '"'; ++at) {
+            if (exec[at] == '\\' && at + 1 < exec.size())
+                ++at;
+            program += exec[at];
+        }
+    } else {
+        program = exec.substr(at, exec.find_first_of(" \t", at) - at);
+    }
+    for (std::size_t percent = program.find("%%"); percent != std::string::npos;
+         percent = program.find("%%", percent + 1))
+        program.erase(percent, 1);
+    return program;
+}
+
+bool sameProgram(const std::string& named, const std::filesystem::path& program) {
+    if (named.empty())
+        return false;
+    std::filesystem::path path(named);
+    if (named.find('/') == std::string::npos)
+        path = QStandardPaths::findExecutable(QString::fromStdString(named)).toStdString();
+    if (path.empty())
+        return false;
+    std::error_code error;
+    return path == program || std::filesystem::equivalent(path, program, error);
+}
+
 } // namespace
 
 std::optional<std::filesystem::path> autostartFolder(const char* xdgConfigHome, const char* home) {
@@ -78,6 +170,21 @@ std::optional<std::filesystem::path> LaunchAtLogin::entryPath() const {
     if (!folder_)
         return std::nullopt;
     return *folder_ / entryName;
+}
+
+bool LaunchAtLogin::isRegistered() const {
+    const auto path = entryPath();
+    std::error_code error;
+    if (!path || !std::filesystem::is_regular_file(*path, error))
+        return false;
+    const auto keys = desktopEntryKeys(*path);
+    const auto value = [&keys](const std::string& key) {
+        const auto found = keys.find(key);
+        return found == keys.end() ? std::string() : found->second;
+    };
+    if (value("Hidden") == "true" || value("X-GNOME-Autostart-enabled") == "false")
+        return false;
+    return sameProgram(execProgram(value("Exec")), program_);
 }
 
 std::string LaunchAtLogin::entryText() const {

@@ -26,6 +26,11 @@ public:
     std::optional<std::string> registerApp() const;
     std::optional<std::string> unregisterApp() const;
 
+    // Whether the session will start this program at login: the entry is a file whose desktop
+    // entry is neither hidden nor turned off and whose Exec starts this program (by its path, or
+    // by a name that $PATH finds as this program).
+    bool isRegistered() const;
+
     std::optional<std::filesystem::path> entryPath() const;
     std::string entryText() const;
 

@@ -4,6 +4,7 @@
 
 #include "app/application_icons.h"
 #include "app/command_line.h"
+#include "app/damaged_store.h"
 #include "app/orderly_exit.h"
 #include "app/own_windows.h"
 #include "app/qt_services.h"
@@ -136,6 +137,8 @@ int run(int argc, char** argv) {
     const app::OrderlyTeardown teardown(backgroundQueue);
     watchConnection(*desktop, application);
 
+    // Made first, so that a damage found by any of its users is told before Orvane ends.
+    app::stopWithMessageWhenDamaged(*sharedModelContainer());
     OrvaneState& state = OrvaneState::shared();
     app::runStartup({applicationSupportDirectory(),
                      [] { ModelActorDatabase::shared().ensureDefaultShortcuts(); },

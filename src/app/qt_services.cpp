@@ -1,6 +1,11 @@
 #include "app/qt_services.h"
 
+#include "support/log.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <chrono>
 
@@ -44,6 +49,20 @@ QString keyText(std::string_view key) {
     return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
+// QSettings tells only that it could not write; making a file beside its file tells why, in the
+// words of the system (a folder that cannot be made or written, a full or read-only disk).
+std::string unwritableReason(const QSettings& settings) {
+    const QString folder = QFileInfo(settings.fileName()).absolutePath();
+    if (!QDir().mkpath(folder))
+        return "the folder " + folder.toStdString() + " cannot be made";
+    QTemporaryFile probe(folder + "/.write-test-XXXXXX");
+    if (!probe.open())
+        return probe.errorString().toStdString();
+    if (settings.status() == QSettings::FormatError)
+        return "the file is not a settings file";
+    return "the file could not be written";
+}
+
 } // namespace
 
 std::optional<double> QtUserDefaults::number(std::string_view key) {
@@ -55,9 +74,8 @@ std::optional<double> QtUserDefaults::number(std::string_view key) {
     return number;
 }
 
-void QtUserDefaults::setNumber(std::string_view key, double value) {
-    settings_.setValue(keyText(key), value);
-    settings_.sync();
+QtUserDefaults::WriteFailure QtUserDefaults::setNumber(std::string_view key, double value) {
+    return store(key, value);
 }
 
 // The settings file holds text: a flag reads back as "true" or "false" (QVariant's own reading
@@ -71,9 +89,31 @@ std::optional<bool> QtUserDefaults::flag(std::string_view key) {
     return std::nullopt;
 }
 
-void QtUserDefaults::setFlag(std::string_view key, bool value) {
-    settings_.setValue(keyText(key), value);
-    settings_.sync();
+QtUserDefaults::WriteFailure QtUserDefaults::setFlag(std::string_view key, bool value) {
+    return store(key, value);
+}
+
+// A QSettings keeps the first error it met for good, so each write gets one of its own; all of
+// them share the file's cached content. A write the file refused is taken back out of that cache,
+// or a later write of another setting would carry it to the file unseen.
+QtUserDefaults::WriteFailure QtUserDefaults::store(std::string_view key, const QVariant& value) {
+    QSettings settings("Orvane", "Orvane");
+    const QString name = keyText(key);
+    const QVariant before = settings.value(name);
+    settings.setValue(name, value);
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return std::nullopt;
+    const std::string reason = unwritableReason(settings);
+    if (before.isValid())
+        settings.setValue(name, before);
+    else
+        settings.remove(name);
+    settings.sync();
+    const std::string file = settings.fileName().toStdString();
+    log::viewLogger().error("Could not save the setting %s to %s: %s", std::string(key), file,
+                            reason);
+    return file + ": " + reason;
 }
 
 } // namespace orvane::app

@@ -43,14 +43,18 @@ private:
     QThreadPool pool_;
 };
 
+// A write that does not reach the settings file is logged on "View" with the file and the reason,
+// and taken back, so that reading the setting gives what the file holds.
 class QtUserDefaults final : public platform::UserDefaults {
 public:
     std::optional<double> number(std::string_view key) override;
-    void setNumber(std::string_view key, double value) override;
+    WriteFailure setNumber(std::string_view key, double value) override;
     std::optional<bool> flag(std::string_view key) override;
-    void setFlag(std::string_view key, bool value) override;
+    WriteFailure setFlag(std::string_view key, bool value) override;
 
 private:
+    WriteFailure store(std::string_view key, const QVariant& value);
+
     QSettings settings_{"Orvane", "Orvane"};
 };
 

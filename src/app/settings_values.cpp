@@ -29,16 +29,8 @@ std::optional<std::int64_t> wholeRecentAppNumber(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-std::int64_t shownRecentAppNumber(std::optional<double> stored) {
-    const auto fallback = static_cast<std::int64_t>(defaultRecentAppNumber);
-    if (!stored)
-        return fallback;
-    return wholeRecentAppNumber(*stored).value_or(fallback);
-}
-
-int recentAppSliderPosition(std::optional<double> stored) {
-    return int(std::clamp<std::int64_t>(shownRecentAppNumber(stored), minimumRecentAppNumber,
-                                        maximumRecentAppNumber));
+int recentAppSliderPosition(std::int64_t count) {
+    return int(std::clamp<std::int64_t>(count, minimumRecentAppNumber, maximumRecentAppNumber));
 }
 
 std::string rememberRecentAppsText(std::string_view format, std::int64_t count) {

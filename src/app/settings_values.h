@@ -26,11 +26,8 @@ inline constexpr int maximumRecentAppNumber = 12;
 // The count as a whole number, the fraction dropped toward zero; nothing for a value that is
 // not finite or lies outside the range of a 64-bit whole number.
 std::optional<std::int64_t> wholeRecentAppNumber(double value);
-// The number the count text shows for the stored value (missing: the default; one that has no
-// whole number: the default too).
-std::int64_t shownRecentAppNumber(std::optional<double> stored);
-// Where the slider stands for the stored value: the shown number, at the nearest end of 5..12.
-int recentAppSliderPosition(std::optional<double> stored);
+// Where the slider stands for the count in use: at the count, or at the nearest end of 5..12.
+int recentAppSliderPosition(std::int64_t count);
 // "Remember recent %lld apps" with the number in place; the template is a translatable text.
 std::string rememberRecentAppsText(std::string_view format, std::int64_t count);
 

@@ -85,14 +85,20 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
     shortcutsPage_ = new QVBoxLayout(shortcuts);
     tabs_->addTab(shortcuts, QIcon(":/icons/settings.shortcuts.svg"), text("Shortcuts"));
     contentLayout->addWidget(tabs_);
+    settingsNotSaved_ = new QLabel;
+    settingsNotSaved_->setObjectName("settingsNotSaved");
+    settingsNotSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    settingsNotSaved_->hide();
+    contentLayout->addWidget(settingsNotSaved_);
     setCentralWidget(content);
     // The window takes the size its content asks for, and grows with it (a larger font, a
     // longer translation); the user has nothing to resize.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     fillFromStoredValues();
+    // A tab the file cannot keep stays chosen for now: the notice says that it is not saved.
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
-        services_.defaults.setNumber("selectedSettingsTab", index);
+        showWhetherSaved(services_.defaults.setNumber("selectedSettingsTab", index));
         tabs_->updateGeometry();
     });
 }
@@ -203,33 +209,57 @@ void SettingsWindow::fillFromStoredValues() {
     const QSignalBlocker tabs(tabs_), login(launchAtLogin_), slider(recentAppNumber_);
     tabs_->setCurrentIndex(int(storedSettingsTab(defaults.number("selectedSettingsTab"))));
     tabs_->updateGeometry();
-    launchAtLogin_->setChecked(defaults.flag("launchATLogin").value_or(false));
-    const auto count = defaults.number("recentAppNumber");
+    showLaunchAtLogin();
+    // The count that the moves use, which is the stored one only when that is a count the slider
+    // could have set; the stored value itself stays as it is until the slider moves.
+    const std::int64_t count = services_.state.recentAppNumber.get();
     recentAppNumber_->setValue(recentAppSliderPosition(count));
-    showRecentAppNumber(shownRecentAppNumber(count));
+    showRecentAppNumber(count);
 }
 
-// A failed change is logged and undone, so that the toggle shows what the next login does.
+// A failed change is logged; either way the toggle then shows what the next login does.
 void SettingsWindow::launchAtLoginChanged(bool on) {
     const LaunchAtLogin& login = services_.launchAtLogin;
-    const auto failure = on ? login.registerApp() : login.unregisterApp();
-    if (!failure) {
-        services_.defaults.setFlag("launchATLogin", on);
-        return;
-    }
-    log::viewLogger().error(on ? "Launch at Login could not be turned on: %s"
-                               : "Launch at Login could not be turned off: %s",
-                            *failure);
-    const QSignalBlocker blocker(launchAtLogin_);
-    launchAtLogin_->setChecked(!on);
+    if (const auto failure = on ? login.registerApp() : login.unregisterApp())
+        log::viewLogger().error(on ? "Launch at Login could not be turned on: %s"
+                                   : "Launch at Login could not be turned off: %s",
+                                *failure);
+    showLaunchAtLogin();
 }
 
+// The toggle shows the autostart entry, whoever made or removed it, and the stored choice follows
+// the entry; nothing is written while the two agree.
+void SettingsWindow::showLaunchAtLogin() {
+    const bool registered = services_.launchAtLogin.isRegistered();
+    const QSignalBlocker blocker(launchAtLogin_);
+    launchAtLogin_->setChecked(registered);
+    if (services_.defaults.flag("launchATLogin").value_or(false) != registered)
+        showWhetherSaved(services_.defaults.setFlag("launchATLogin", registered));
+}
+
+// A count the file does not keep is not used either: the slider goes back to the count in use,
+// which is also the one the next start takes.
 void SettingsWindow::recentAppNumberSliderMoved(int value) {
     const double old =
         services_.defaults.number("recentAppNumber").value_or(defaultRecentAppNumber);
-    services_.defaults.setNumber("recentAppNumber", value);
+    if (!showWhetherSaved(services_.defaults.setNumber("recentAppNumber", value))) {
+        const std::int64_t count = services_.state.recentAppNumber.get();
+        const QSignalBlocker blocker(recentAppNumber_);
+        recentAppNumber_->setValue(recentAppSliderPosition(count));
+        showRecentAppNumber(count);
+        return;
+    }
     showRecentAppNumber(value);
     recentAppNumberChanged(old, value);
+}
+
+bool SettingsWindow::showWhetherSaved(const platform::UserDefaults::WriteFailure& failure) {
+    settingsNotSaved_->setVisible(failure.has_value());
+    if (!failure)
+        return true;
+    settingsNotSaved_->setText(text("Settings cannot be saved: %1").arg(qtext(*failure)));
+    settingsNotSaved_->setAccessibleName(settingsNotSaved_->text());
+    return false;
 }
 
 void SettingsWindow::recentAppNumberChanged(double /*oldValue*/, double newValue) {

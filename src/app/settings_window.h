@@ -9,6 +9,7 @@
 #include "app/orderly_exit.h"
 #include "app/settings_values.h"
 #include "app/web_pages.h"
+#include "platform/user_defaults.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -24,9 +25,6 @@ class QVBoxLayout;
 
 namespace orvane {
 class OrvaneState;
-namespace platform {
-class UserDefaults;
-}
 } // namespace orvane
 
 namespace orvane::app {
@@ -72,9 +70,12 @@ private:
     // Sets the controls from the stored settings without writing any of them back.
     void fillFromStoredValues();
     void launchAtLoginChanged(bool on);
+    void showLaunchAtLogin();
     void recentAppNumberSliderMoved(int value);
     void recentAppNumberChanged(double oldValue, double newValue);
     void showRecentAppNumber(std::int64_t count);
+    // Shows or hides the notice that settings are not saved; true when the write was stored.
+    bool showWhetherSaved(const platform::UserDefaults::WriteFailure& failure);
 
     SettingsServices services_;
     QTabWidget* tabs_ = nullptr;
@@ -83,6 +84,7 @@ private:
     QCheckBox* launchAtLogin_ = nullptr;
     QLabel* recentAppNumberText_ = nullptr;
     QSlider* recentAppNumber_ = nullptr;
+    QLabel* settingsNotSaved_ = nullptr;
     QMenu* applicationMenu_ = nullptr;
     QAction* about_ = nullptr;
 };

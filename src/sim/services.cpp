@@ -18,16 +18,20 @@ std::optional<double> UserDefaults::number(std::string_view key) {
     return stored(numbers_, key);
 }
 
-void UserDefaults::setNumber(std::string_view key, double value) {
-    numbers_[std::string(key)] = value;
+UserDefaults::WriteFailure UserDefaults::setNumber(std::string_view key, double value) {
+    if (!writeFailure_)
+        numbers_[std::string(key)] = value;
+    return writeFailure_;
 }
 
 std::optional<bool> UserDefaults::flag(std::string_view key) {
     return stored(flags_, key);
 }
 
-void UserDefaults::setFlag(std::string_view key, bool value) {
-    flags_[std::string(key)] = value;
+UserDefaults::WriteFailure UserDefaults::setFlag(std::string_view key, bool value) {
+    if (!writeFailure_)
+        flags_[std::string(key)] = value;
+    return writeFailure_;
 }
 
 std::size_t ManualBackgroundQueue::runAll() {

@@ -33,13 +33,18 @@ private:
 class UserDefaults final : public platform::UserDefaults {
 public:
     std::optional<double> number(std::string_view key) override;
-    void setNumber(std::string_view key, double value) override;
+    WriteFailure setNumber(std::string_view key, double value) override;
     std::optional<bool> flag(std::string_view key) override;
-    void setFlag(std::string_view key, bool value) override;
+    WriteFailure setFlag(std::string_view key, bool value) override;
+
+    // While set, every write fails with this reason and stores nothing, as with a settings
+    // folder that cannot be written.
+    void failWrites(WriteFailure reason) { writeFailure_ = std::move(reason); }
 
 private:
     std::map<std::string, double, std::less<>> numbers_;
     std::map<std::string, bool, std::less<>> flags_;
+    WriteFailure writeFailure_;
 };
 
 // Background work that runs only when a test says so.

@@ -11,7 +11,7 @@ namespace orvane {
 ModelActorDatabase::ModelActorDatabase(std::shared_ptr<ModelContainer> container,
                                        platform::MainQueue& mainQueue, RandomSource random)
     : modelContainer_(std::move(container)), mainQueue_(mainQueue), random_(std::move(random)),
-      context_(modelContainer_->file(), [this] {
+      context_(*modelContainer_, [this] {
           mainQueue_.post([container = modelContainer_] { container->announceChanges(); });
       }) {}
 
@@ -47,8 +47,7 @@ void ModelActorDatabase::createMissingShortcuts() {
     std::vector<OrvaneShortcut> present;
     try {
         present = context_.fetchStoredActions();
-    } catch (const SQLite::Exception& failure) {
-        refuseIfDamaged(failure);
+    } catch (const SQLite::Exception&) {
         log::databaseLogger().error("Failed to load app shortcuts");
         return;
     }
@@ -65,7 +64,6 @@ void ModelActorDatabase::createMissingShortcuts() {
             }
             context_.insert(newAppShortcut(action, *signature));
         } catch (const std::exception& failure) {
-            refuseIfDamaged(failure);
             log::databaseLogger().error("Failed to save app shortcut for action %ld: %@",
                                         rawValue(action), failure);
         }
@@ -79,18 +77,9 @@ std::vector<AppShortcutSendable> ModelActorDatabase::copyAllShortcuts() {
             copies.push_back(row.sendable());
         return copies;
     } catch (const SQLite::Exception& failure) {
-        refuseIfDamaged(failure);
         log::databaseLogger().error("Failed to fetch app shortcuts: %@", failure);
         return {};
     }
-}
-
-// A file found damaged while Orvane runs is refused as it is at opening: nothing more is
-// written into it, and the user can still take it to a repair.
-void ModelActorDatabase::refuseIfDamaged(const std::exception& failure) const {
-    const auto* storeFailure = dynamic_cast<const SQLite::Exception*>(&failure);
-    if (storeFailure && isDamagedStore(*storeFailure))
-        stopForUnopenableStore({modelContainer_->file().string() + ": " + failure.what()});
 }
 
 std::optional<std::string> ModelActorDatabase::generateHotkeySignature() {
@@ -101,8 +90,7 @@ std::optional<std::string> ModelActorDatabase::generateHotkeySignature() {
 std::vector<std::string> ModelActorDatabase::existingHotkeySignatures() {
     try {
         return context_.fetchHotkeySignatures();
-    } catch (const SQLite::Exception& failure) {
-        refuseIfDamaged(failure);
+    } catch (const SQLite::Exception&) {
         log::databaseLogger().error("Failed to load app shortcuts");
         return {};
     }

@@ -43,7 +43,6 @@ private:
     std::vector<AppShortcutSendable> copyAllShortcuts();
     std::optional<std::string> generateHotkeySignature();
     std::vector<std::string> existingHotkeySignatures();
-    void refuseIfDamaged(const std::exception& failure) const;
 
     std::shared_ptr<ModelContainer> modelContainer_;
     platform::MainQueue& mainQueue_;

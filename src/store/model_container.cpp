@@ -118,72 +118,141 @@ void prepareStore(const std::filesystem::path& file) {
 
 } // namespace
 
+void StoreDamage::setHandler(Handler handler) {
+    const std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+void StoreDamage::report(const StoreOpenError& error) {
+    if (found_.exchange(true))
+        return;
+    Handler handler;
+    {
+        const std::lock_guard lock(mutex_);
+        handler = handler_;
+    }
+    if (!handler)
+        stopForUnopenableStore(error);
+    handler(error);
+}
+
 ModelContext::ModelContext(const std::filesystem::path& file, std::function<void()> afterWrite)
-    : database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds),
+    : ModelContext(file, std::make_shared<StoreDamage>(), std::move(afterWrite)) {}
+
+ModelContext::ModelContext(const ModelContainer& container, std::function<void()> afterWrite)
+    : ModelContext(container.file_, container.damage_, std::move(afterWrite)) {}
+
+ModelContext::ModelContext(const std::filesystem::path& file, std::shared_ptr<StoreDamage> damage,
+                           std::function<void()> afterWrite)
+    : file_(file), damage_(std::move(damage)),
+      database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds),
       afterWrite_(std::move(afterWrite)) {}
 
-std::vector<AppShortcut> ModelContext::fetchAppShortcuts() {
-    SQLite::Statement query(database_, selectAppShortcuts);
-    std::vector<AppShortcut> rows;
-    while (query.executeStep()) {
-        try {
-            rows.push_back(readAppShortcut(query));
-        } catch (const UnreadableField& unreadable) {
-            log::databaseLogger().error("Skipped stored app shortcut %ld: %s",
-                                        query.getColumn(0).getInt64(), unreadable.reason);
-        }
+void ModelContext::noticeDamage(const SQLite::Exception& failure) {
+    if (isDamagedStore(failure))
+        damage_->report({file_.string() + ": " + failure.what()});
+}
+
+template <typename Read> auto ModelContext::read(Read read) {
+    try {
+        return read();
+    } catch (const SQLite::Exception& failure) {
+        noticeDamage(failure);
+        throw;
     }
-    return rows;
+}
+
+// The pages are checked under the write lock, so that no other connection writes between the
+// check and the write; a refused write is rolled back before anything reached the journal.
+template <typename Write> void ModelContext::write(Write write) {
+    if (damage_->found())
+        throw SQLite::Exception(file_.string() +
+                                    ": the store is damaged; nothing more is written to it",
+                                SQLITE_CORRUPT);
+    try {
+        SQLite::Transaction transaction(database_, SQLite::TransactionBehavior::IMMEDIATE);
+        checkPages(database_);
+        write();
+        transaction.commit();
+    } catch (const SQLite::Exception& failure) {
+        noticeDamage(failure);
+        throw;
+    }
+    if (afterWrite_)
+        afterWrite_();
+}
+
+std::vector<AppShortcut> ModelContext::fetchAppShortcuts() {
+    return read([this] {
+        SQLite::Statement query(database_, selectAppShortcuts);
+        std::vector<AppShortcut> rows;
+        while (query.executeStep()) {
+            try {
+                rows.push_back(readAppShortcut(query));
+            } catch (const UnreadableField& unreadable) {
+                log::databaseLogger().error("Skipped stored app shortcut %ld: %s",
+                                            query.getColumn(0).getInt64(), unreadable.reason);
+            }
+        }
+        return rows;
+    });
 }
 
 std::vector<OrvaneShortcut> ModelContext::fetchStoredActions() {
-    SQLite::Statement query(database_, "SELECT shortcutName FROM AppShortcut");
-    std::vector<OrvaneShortcut> actions;
-    while (query.executeStep()) {
-        const SQLite::Column column = query.getColumn(0);
-        if (column.getType() != SQLite::INTEGER)
-            continue;
-        if (const auto action = orvaneShortcutFromRaw(column.getInt64()))
-            actions.push_back(*action);
-    }
-    return actions;
+    return read([this] {
+        SQLite::Statement query(database_, "SELECT shortcutName FROM AppShortcut");
+        std::vector<OrvaneShortcut> actions;
+        while (query.executeStep()) {
+            const SQLite::Column column = query.getColumn(0);
+            if (column.getType() != SQLite::INTEGER)
+                continue;
+            if (const auto action = orvaneShortcutFromRaw(column.getInt64()))
+                actions.push_back(*action);
+        }
+        return actions;
+    });
 }
 
 std::vector<std::string> ModelContext::fetchHotkeySignatures() {
-    SQLite::Statement query(database_, "SELECT hotkeySignature FROM AppShortcut");
-    std::vector<std::string> signatures;
-    while (query.executeStep())
-        if (!query.getColumn(0).isNull())
-            signatures.push_back(query.getColumn(0).getString());
-    return signatures;
+    return read([this] {
+        SQLite::Statement query(database_, "SELECT hotkeySignature FROM AppShortcut");
+        std::vector<std::string> signatures;
+        while (query.executeStep())
+            if (!query.getColumn(0).isNull())
+                signatures.push_back(query.getColumn(0).getString());
+        return signatures;
+    });
 }
 
 AppShortcut ModelContext::insert(AppShortcut row) {
-    SQLite::Statement insert(database_, "INSERT INTO AppShortcut (shortcutName, hotkeySignature, "
-                                        "sigIG, useCommand, useOption, useControl, useShift, "
-                                        "keyCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::bind(insert, rawValue(row.shortcutName), row.hotkeySignature,
-                 static_cast<std::int64_t>(row.sigIG), row.useCommand, row.useOption,
-                 row.useControl, row.useShift, row.keyCode);
-    insert.exec();
-    row.persistentIdentifier = {database_.getLastInsertRowid()};
-    if (afterWrite_)
-        afterWrite_();
+    write([&] {
+        SQLite::Statement insert(database_,
+                                 "INSERT INTO AppShortcut (shortcutName, hotkeySignature, sigIG, "
+                                 "useCommand, useOption, useControl, useShift, keyCode) VALUES "
+                                 "(?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::bind(insert, rawValue(row.shortcutName), row.hotkeySignature,
+                     static_cast<std::int64_t>(row.sigIG), row.useCommand, row.useOption,
+                     row.useControl, row.useShift, row.keyCode);
+        insert.exec();
+        row.persistentIdentifier = {database_.getLastInsertRowid()};
+    });
     return row;
 }
 
 void ModelContext::saveShortcutKeys(const AppShortcut& row) {
-    SQLite::Statement update(database_, "UPDATE AppShortcut SET useCommand = ?, useOption = ?, "
-                                        "useControl = ?, useShift = ?, keyCode = ? WHERE id = ?");
-    SQLite::bind(update, row.useCommand, row.useOption, row.useControl, row.useShift, row.keyCode,
-                 row.persistentIdentifier.rowID);
-    update.exec();
-    if (afterWrite_)
-        afterWrite_();
+    write([&] {
+        SQLite::Statement update(database_,
+                                 "UPDATE AppShortcut SET useCommand = ?, useOption = ?, "
+                                 "useControl = ?, useShift = ?, keyCode = ? WHERE id = ?");
+        SQLite::bind(update, row.useCommand, row.useOption, row.useControl, row.useShift,
+                     row.keyCode, row.persistentIdentifier.rowID);
+        update.exec();
+    });
 }
 
 ModelContainer::ModelContainer(const std::filesystem::path& file)
-    : file_(file), mainContext_(file, [this] { announceChanges(); }) {}
+    : file_(file), damage_(std::make_shared<StoreDamage>()),
+      mainContext_(*this, [this] { announceChanges(); }) {}
 
 platform::Subscription ModelContainer::observeChanges(std::function<void()> onChange) {
     return changeObservers_.add(std::move(onChange));

@@ -5,22 +5,56 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace orvane {
 
+// Why the store could not be opened, or was found damaged; the description names the file.
+struct StoreOpenError {
+    std::string description;
+};
+
+// The one rule of a store file that every context follows: once any result says that the file
+// is damaged (a damaged page, or no database at all), nothing more is written to it, and whoever
+// watches the file hears of it once, on the thread that found it. The file is left as it was, for
+// the user to take to a repair.
+class StoreDamage {
+public:
+    using Handler = std::function<void(const StoreOpenError&)>;
+
+    // Without a handler the process stops at once, as it does when the store cannot be opened.
+    void setHandler(Handler handler);
+    bool found() const { return found_.load(); }
+    // Marks the file damaged; the first report reaches the handler.
+    void report(const StoreOpenError& error);
+
+private:
+    std::atomic<bool> found_{false};
+    std::mutex mutex_;
+    Handler handler_;
+};
+
+class ModelContainer;
+
 // One connection to the store file, for one thread at a time. Every write is committed before it
 // returns, so nothing is lost when the process ends right after it. Failures throw
-// SQLite::Exception.
+// SQLite::Exception. Each write first checks every page of the file inside its own transaction:
+// a damaged page may still read, as rows nobody stored, and writing beside it would put a new
+// copy of it into the journal. A damaged file is reported to the StoreDamage and refused.
 class ModelContext {
 public:
-    // afterWrite, when given, runs on this context's thread after each committed write.
+    // afterWrite, when given, runs on this context's thread after each committed write. A context
+    // of its own, whose damage stops the process.
     explicit ModelContext(const std::filesystem::path& file, std::function<void()> afterWrite = {});
+    // A context of the container's file that shares its StoreDamage.
+    explicit ModelContext(const ModelContainer& container, std::function<void()> afterWrite = {});
 
     // Every readable row, in the store's order. A row whose fields cannot be read (an action
     // outside 0 to 6, a key code that is not a number; rows edited by hand) is left out with one
@@ -36,13 +70,16 @@ public:
     void saveShortcutKeys(const AppShortcut& row);
 
 private:
+    ModelContext(const std::filesystem::path& file, std::shared_ptr<StoreDamage> damage,
+                 std::function<void()> afterWrite);
+    template <typename Read> auto read(Read read);
+    template <typename Write> void write(Write write);
+    void noticeDamage(const SQLite::Exception& failure);
+
+    std::filesystem::path file_;
+    std::shared_ptr<StoreDamage> damage_;
     SQLite::Database database_;
     std::function<void()> afterWrite_;
-};
-
-// Why the store could not be opened; the description names the file.
-struct StoreOpenError {
-    std::string description;
 };
 
 // The store file with its schema, and the context of the main thread, through which the Settings
@@ -57,6 +94,8 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
     ModelContext& mainContext() { return mainContext_; }
+    // Shared by every context of the file; the application sets who hears of a damaged file.
+    StoreDamage& damage() const { return *damage_; }
 
     // Main thread only. The observers hear of every row added or changed, whichever context
     // wrote it: at once for the main context's writes, and for another context's writes once its
@@ -67,7 +106,10 @@ public:
 private:
     explicit ModelContainer(const std::filesystem::path& file);
 
+    friend class ModelContext;
+
     std::filesystem::path file_;
+    std::shared_ptr<StoreDamage> damage_;
     platform::Subscribers<std::function<void()>> changeObservers_;
     // Last, so that it is made once the observers' list exists.
     ModelContext mainContext_;

@@ -1,5 +1,5 @@
 // The plain rules of the Settings window and launch at login, as tables of values: the tab of a
-// stored value, the recent-app count's text and slider, the Help menu's addresses, the autostart
+// stored value, the recent-app count's slider, the Help menu's addresses, the autostart
 // folder and the Exec key of the autostart entry, and the entry written and removed.
 
 #include "app/launch_at_login.h"
@@ -42,31 +42,21 @@ TEST(SettingsTabTest, OnlyZeroAndOneAreTabsAndEverythingElseOpensGeneral) {
     }
 }
 
-TEST(RecentAppNumberTest, TheTextShowsTheWholeStoredCountAndTheSliderItsNearestEnd) {
+TEST(RecentAppNumberTest, TheSliderStandsAtTheCountInUseOrItsNearestEnd) {
     const struct {
-        std::optional<double> stored;
-        std::int64_t shown;
+        std::int64_t count;
         int slider;
-    } cases[] = {
-        {std::nullopt, 7, 7},
-        {3, 3, 5},
-        {7, 7, 7},
-        {7.9, 7, 7},
-        {12, 12, 12},
-        {20, 20, 12},
-        {NAN, 7, 7},
-        {infinity, 7, 7},
-        {-infinity, 7, 7},
-        {-7.9, -7, 5},
-        {twoTo63, 7, 7},
-        {1e300, 7, 7},
-        {-twoTo63, std::numeric_limits<std::int64_t>::min(), 5},
-    };
-    for (const auto& c : cases) {
-        const double stored = c.stored.value_or(-99);
-        EXPECT_EQ(shownRecentAppNumber(c.stored), c.shown) << stored;
-        EXPECT_EQ(recentAppSliderPosition(c.stored), c.slider) << stored;
-    }
+    } cases[] = {{7, 7},
+                 {5, 5},
+                 {12, 12},
+                 {3, 5},
+                 {13, 12},
+                 {99999, 12},
+                 {-7, 5},
+                 {std::numeric_limits<std::int64_t>::min(), 5},
+                 {std::numeric_limits<std::int64_t>::max(), 12}};
+    for (const auto& c : cases)
+        EXPECT_EQ(recentAppSliderPosition(c.count), c.slider) << c.count;
 }
 
 // A value that has no whole number is ignored, never converted into nonsense.
@@ -210,6 +200,72 @@ TEST_F(LaunchAtLoginTest, FailuresGiveTheirReasonAndLeaveNoEntry) {
     const LaunchAtLogin nowhere(std::nullopt, "/usr/bin/orvane");
     EXPECT_TRUE(nowhere.registerApp().has_value());
     EXPECT_TRUE(nowhere.unregisterApp().has_value());
+}
+
+// Every entry Orvane writes reads back as starting it, whatever its path holds.
+TEST_F(LaunchAtLoginTest, AnEntryWrittenForTheProgramIsReadAsStartingIt) {
+    for (const char* program :
+         {"/usr/bin/orvane", "/opt/Orvane Apps/orvane", "/home/jo's/orvane", "/opt/$HOME/orvane",
+          "/opt/a\"b/orvane", "/opt/a\\b/orvane", "/opt/`x`/orvane", "/opt/100%/orvane",
+          "/opt/a;b/orvane", "/opt/tab\there/orvane"}) {
+        const LaunchAtLogin login(folder(), program);
+        EXPECT_FALSE(login.isRegistered()) << program;
+        ASSERT_EQ(login.registerApp(), std::nullopt) << program;
+        EXPECT_TRUE(login.isRegistered()) << program;
+        EXPECT_FALSE(LaunchAtLogin(folder(), "/usr/bin/other").isRegistered()) << program;
+        ASSERT_EQ(login.unregisterApp(), std::nullopt);
+    }
+}
+
+// Mend: the toggle showed the stored choice although no entry started Orvane. Only an entry that
+// the session starts and that starts this program counts.
+TEST_F(LaunchAtLoginTest, OnlyAnEntryThatStartsThisProgramCountsAsRegistered) {
+    std::filesystem::create_directories(folder());
+    const std::filesystem::path program = home.path().toStdString() + "/bin/orvane";
+    std::filesystem::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    std::filesystem::create_symlink(program, home.path().toStdString() + "/bin/orvane-link");
+    const std::string head = "[Desktop Entry]\nType=Application\nName=Orvane\n";
+    const struct {
+        std::string text;
+        bool registered;
+    } cases[] = {
+        {head + "Exec=" + program.string() + "\n", true},
+        {head + "Exec = " + program.string() + " --quiet\n", true},
+        {head + "Exec=\"" + program.string() + "\"\n", true},
+        {head + "Exec=" + program.string() + "-link\n", true},
+        {head + "Exec=/usr/bin/something-else\n", false},
+        {head + "Exec=" + program.string() + "\nHidden=true\n", false},
+        {head + "Exec=" + program.string() + "\nX-GNOME-Autostart-enabled=false\n", false},
+        {head + "Exec=" + program.string() + "\nHidden=false\n", true},
+        {head, false},
+        {"[Other Group]\nExec=" + program.string() + "\n", false},
+        {head + "Exec[de]=" + program.string() + "\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(entry()) << c.text;
+        EXPECT_EQ(LaunchAtLogin(folder(), program).isRegistered(), c.registered) << c.text;
+    }
+    std::filesystem::remove(entry());
+    std::filesystem::create_directories(entry() / "inside");
+    EXPECT_FALSE(LaunchAtLogin(folder(), program).isRegistered()) << "a folder starts nothing";
+    EXPECT_FALSE(LaunchAtLogin(std::nullopt, program).isRegistered());
+}
+
+TEST_F(LaunchAtLoginTest, ABareNameCountsWhenPathFindsThisProgram) {
+    std::filesystem::create_directories(folder());
+    const std::filesystem::path bin = home.path().toStdString() + "/bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "orvane") << "#!/bin/sh\n";
+    std::filesystem::permissions(bin / "orvane", std::filesystem::perms::owner_all);
+    std::ofstream(entry()) << "[Desktop Entry]\nType=Application\nExec=orvane\n";
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.string()) + ":" + path);
+    EXPECT_TRUE(LaunchAtLogin(folder(), bin / "orvane").isRegistered());
+    EXPECT_FALSE(LaunchAtLogin(folder(), "/usr/bin/orvane").isRegistered());
+    qputenv("PATH", path);
 }
 
 } // namespace

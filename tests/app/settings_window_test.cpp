@@ -123,38 +123,61 @@ TEST_F(SettingsWindowTest, ChoosingATabStoresItsRawValueAndANewWindowOpensOnIt) 
     EXPECT_EQ(userDefaults.number("selectedSettingsTab"), 0.0);
 }
 
-TEST_F(SettingsWindowTest, TheGeneralTabShowsTheStoredCountAndWritesNothingBack) {
+// Mend: a stored 99999 showed "Remember recent 99999 apps" while the moves used 7. The text and
+// the slider show the count that "Recent Apps" moves; the stored value stays until the slider
+// moves.
+TEST_F(SettingsWindowTest, TheGeneralTabShowsTheCountInUseAndWritesNothingBack) {
     const struct {
         std::optional<double> stored;
         QString text;
         int slider;
     } cases[] = {{std::nullopt, "Remember recent 7 apps", 7},
-                 {3, "Remember recent 3 apps", 5},
+                 {3, "Remember recent 7 apps", 7},
                  {7, "Remember recent 7 apps", 7},
+                 {10, "Remember recent 10 apps", 10},
+                 {12, "Remember recent 12 apps", 12},
                  {7.9, "Remember recent 7 apps", 7},
-                 {20, "Remember recent 20 apps", 12},
+                 {20, "Remember recent 7 apps", 7},
+                 {99999, "Remember recent 7 apps", 7},
                  {NAN, "Remember recent 7 apps", 7}};
     for (const auto& c : cases) {
         userDefaults = sim::UserDefaults();
         if (c.stored)
             userDefaults.setNumber("recentAppNumber", *c.stored);
-        state->recentAppNumber.set(9);
+        // The state reads the stored count when it is made, as at a start.
+        makeState();
+        settle();
         auto window = makeWindow();
         window->show();
-        EXPECT_EQ(countText(*window), c.text);
+        EXPECT_EQ(countText(*window), c.text) << c.stored.value_or(-99);
+        EXPECT_EQ(countText(*window),
+                  QString("Remember recent %1 apps").arg(state->recentAppNumber.get()))
+            << "the text shows the count the moves use";
         EXPECT_EQ(child<QSlider>(*window)->value(), c.slider) << c.text.toStdString();
         const auto stored = userDefaults.number("recentAppNumber");
         EXPECT_EQ(stored.has_value(), c.stored.has_value());
         if (c.stored && !std::isnan(*c.stored)) {
             EXPECT_EQ(stored, c.stored) << "the stored count stays until the slider moves";
         }
-        EXPECT_EQ(state->recentAppNumber.get(), 9) << "showing the tab copies nothing";
         EXPECT_FALSE(userDefaults.flag("launchATLogin").has_value());
     }
 }
 
+// Showing the tab again shows a count set meanwhile, and copies nothing into the state.
+TEST_F(SettingsWindowTest, ShowingTheTabFollowsTheStateAndLeavesIt) {
+    userDefaults.setNumber("recentAppNumber", 11);
+    state->recentAppNumber.set(9);
+    auto window = makeWindow();
+    window->show();
+    EXPECT_EQ(countText(*window), "Remember recent 9 apps");
+    EXPECT_EQ(child<QSlider>(*window)->value(), 9);
+    EXPECT_EQ(state->recentAppNumber.get(), 9);
+    EXPECT_EQ(userDefaults.number("recentAppNumber"), 11.0);
+}
+
 TEST_F(SettingsWindowTest, MovingTheSliderStoresTheCountAndCarriesItIntoTheState) {
     userDefaults.setNumber("recentAppNumber", 20);
+    state->recentAppNumber.set(12);
     auto window = makeWindow();
     window->show();
     QSlider* slider = child<QSlider>(*window);
@@ -220,16 +243,102 @@ TEST_F(SettingsWindowTest, AFailedChangeIsLoggedAndTheToggleAndTheSettingKeepThe
               std::string::npos)
         << view[0];
 
-    // Turning it off fails when the entry cannot be removed: it stays on.
+    // A folder in the entry's place can be neither written over nor removed; it starts nothing.
     std::filesystem::remove(autostart());
-    toggle->click();
-    ASSERT_TRUE(toggle->isChecked());
-    std::filesystem::remove(autostart() / "orvane.desktop");
     std::filesystem::create_directories(autostart() / "orvane.desktop" / "inside");
     toggle->click();
-    EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(userDefaults.flag("launchATLogin"), true);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(userDefaults.flag("launchATLogin"), std::nullopt);
     EXPECT_EQ(logs.texts("View").size(), 2u);
+}
+
+// Mend: with "launchATLogin" stored true and no autostart entry the toggle was on, though nothing
+// started at login. The toggle shows the entry, and the stored choice follows it.
+TEST_F(SettingsWindowTest, TheToggleShowsTheAutostartEntryAndTheStoredChoiceFollowsIt) {
+    const auto entry = autostart() / "orvane.desktop";
+    const std::string ours =
+        "[Desktop Entry]\nType=Application\nExec=\"/opt/Orvane Apps/bin/orvane\"\n";
+    const struct {
+        const char* name;
+        std::optional<bool> stored;
+        std::optional<std::string> entryText;
+        bool on;
+    } cases[] = {
+        {"stored on, no entry", true, std::nullopt, false},
+        {"stored off, our entry", false, ours, true},
+        {"nothing stored, our entry", std::nullopt, ours, true},
+        {"stored on, our entry", true, ours, true},
+        {"stored on, another program's entry", true,
+         "[Desktop Entry]\nType=Application\nExec=/usr/bin/other\n", false},
+        {"stored on, our entry hidden", true, ours + "Hidden=true\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        userDefaults = sim::UserDefaults();
+        if (c.stored)
+            userDefaults.setFlag("launchATLogin", *c.stored);
+        std::filesystem::remove_all(autostart());
+        if (c.entryText) {
+            std::filesystem::create_directories(autostart());
+            std::ofstream(entry) << *c.entryText;
+        }
+        auto window = makeWindow();
+        window->show();
+        EXPECT_EQ(child<QCheckBox>(*window)->isChecked(), c.on);
+        EXPECT_EQ(userDefaults.flag("launchATLogin").value_or(false), c.on);
+        if (!c.stored && !c.on) {
+            EXPECT_FALSE(userDefaults.flag("launchATLogin").has_value()) << "nothing to follow";
+        }
+    }
+
+    // An entry removed while the window is hidden shows when it opens again.
+    userDefaults = sim::UserDefaults();
+    std::filesystem::create_directories(autostart());
+    std::ofstream(entry) << ours;
+    auto window = makeWindow();
+    window->show();
+    EXPECT_TRUE(child<QCheckBox>(*window)->isChecked());
+    window->hide();
+    std::filesystem::remove(entry);
+    window->show();
+    EXPECT_FALSE(child<QCheckBox>(*window)->isChecked());
+    EXPECT_EQ(userDefaults.flag("launchATLogin"), false);
+}
+
+// Mend: with the settings folder unwritable, moving the slider or choosing a tab showed the new
+// value as saved. The window says that settings cannot be saved, and the slider shows the count
+// that is used now and at the next start.
+TEST_F(SettingsWindowTest, ASettingTheFileCannotKeepIsShownAsNotSaved) {
+    userDefaults.setNumber("recentAppNumber", 8);
+    state->recentAppNumber.set(8);
+    auto window = makeWindow();
+    window->show();
+    auto* notice = window->findChild<QLabel*>("settingsNotSaved");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    const std::string reason = "/home/alice/.config/Orvane/Orvane.conf: Permission denied";
+    userDefaults.failWrites(reason);
+    QSlider* slider = child<QSlider>(*window);
+    press(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 8);
+    EXPECT_EQ(countText(*window), "Remember recent 8 apps");
+    EXPECT_EQ(state->recentAppNumber.get(), 8) << "a count that is not saved is not used";
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(), "Settings cannot be saved: " + reason);
+    EXPECT_EQ(notice->accessibleName(), notice->text());
+
+    window->tabs().setCurrentIndex(1);
+    EXPECT_TRUE(notice->isVisible()) << "the notice shows on either tab";
+    EXPECT_EQ(userDefaults.number("selectedSettingsTab"), std::nullopt);
+
+    // Once a write is stored again the notice goes.
+    userDefaults.failWrites(std::nullopt);
+    window->tabs().setCurrentIndex(0);
+    EXPECT_FALSE(notice->isVisible());
+    press(slider, Qt::Key_Right);
+    EXPECT_EQ(userDefaults.number("recentAppNumber"), 9.0);
+    EXPECT_EQ(state->recentAppNumber.get(), 9);
 }
 
 TEST_F(SettingsWindowTest, TheMenuBarHoldsTheApplicationMenuAndHelpWithTheirAddresses) {

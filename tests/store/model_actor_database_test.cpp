@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -332,6 +333,27 @@ TEST_F(ModelActorDatabaseTest, ATablePageFoundDamagedWhileRunningStopsTheProcess
             << (seeding ? "seeding" : "loading");
         EXPECT_EQ(testing::fileBytes(folder.storeFile()), before);
     }
+}
+
+// With someone watching for damage the worker tells it, once, and writes nothing more: the
+// seeding that finds rows missing beside a damaged page adds none.
+TEST_F(ModelActorDatabaseTest, ADamageFoundWhileSeedingIsToldOnceAndNothingIsWritten) {
+    insertByHand(byHand, "0, 'QZaa', 1364877665, 1, 0, 0, 0, 40");
+    std::atomic<int> told = 0;
+    container->damage().setHandler([&](const StoreOpenError&) { ++told; });
+    makeActor();
+    testing::damageTablePage(folder.storeFile(), "AppShortcut", testing::PageDamage::scribbledRows);
+    auto journal = folder.storeFile();
+    journal += "-wal";
+    const auto before = testing::fileBytes(folder.storeFile());
+    const auto journalBefore = testing::fileBytes(journal);
+
+    seed();
+    seed();
+
+    EXPECT_EQ(told.load(), 1);
+    EXPECT_EQ(testing::fileBytes(folder.storeFile()), before);
+    EXPECT_EQ(testing::fileBytes(journal), journalBefore);
 }
 
 TEST_F(ModelActorDatabaseTest, AnEditThroughTheMainContextReachesTheNextLoad) {

@@ -114,6 +114,76 @@ TEST_F(ModelContainerTest, AStoreWithADamagedTablePageIsRefusedAndLeftByteForByt
     }
 }
 
+// The store file, its journal and the folder's names, to compare before and after.
+struct StoreSnapshot {
+    std::string file, journal;
+    std::vector<std::string> entries;
+    bool operator==(const StoreSnapshot&) const = default;
+};
+
+StoreSnapshot snapshot(const std::filesystem::path& file) {
+    auto journal = file;
+    journal += "-wal";
+    return {fileBytes(file), fileBytes(journal), folderEntries(file.parent_path())};
+}
+
+// Mend: a table page damaged while Orvane ran still read, and the recorder's save wrote a new
+// copy of it into the journal without an error. Every context of the file refuses every write
+// once one result says the file is damaged, and the file and its journal stay as they were.
+TEST_F(ModelContainerTest, AStoreDamagedWhileOpenTakesNoMoreWritesFromAnyContext) {
+    const struct {
+        const char* name;
+        testing::PageDamage damage;
+        // Whether the damage is found by a read first (the Shortcuts tab's), or by a write.
+        bool readFirst;
+    } cases[] = {
+        {"rows scribbled, then saved", testing::PageDamage::scribbledRows, false},
+        {"page type lost, then saved", testing::PageDamage::lostPageType, false},
+        {"page type lost, read, then saved", testing::PageDamage::lostPageType, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder caseFolder;
+        const auto file = caseFolder.storeFile();
+        storeRecordedShortcuts(file);
+        auto container = openStore(file);
+        std::vector<std::string> told;
+        container->damage().setHandler(
+            [&](const StoreOpenError& error) { told.push_back(error.description); });
+        ModelContext worker(*container);
+        auto row = container->mainContext().fetchAppShortcuts().at(0);
+        testing::damageTablePage(file, "AppShortcut", c.damage);
+        const auto before = snapshot(file);
+
+        if (c.readFirst) {
+            EXPECT_THROW(container->mainContext().fetchAppShortcuts(), SQLite::Exception);
+            EXPECT_TRUE(container->damage().found());
+        }
+        row.useOption = true;
+        row.keyCode = 2;
+        try {
+            container->mainContext().saveShortcutKeys(row);
+            ADD_FAILURE() << "the save was taken";
+        } catch (const SQLite::Exception& failure) {
+            EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
+        }
+        try {
+            worker.insert(newAppShortcut(OrvaneShortcut::none, "QZzz"));
+            ADD_FAILURE() << "another context of the same file took a write";
+        } catch (const SQLite::Exception& failure) {
+            EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
+            EXPECT_EQ(std::string(failure.what()),
+                      file.string() + ": the store is damaged; nothing more is written to it");
+        }
+        EXPECT_THROW(container->mainContext().saveShortcutKeys(row), SQLite::Exception);
+
+        EXPECT_EQ(snapshot(file), before);
+        ASSERT_EQ(told.size(), 1u) << "the damage is told once";
+        EXPECT_EQ(told[0].rfind(file.string() + ": database disk image is malformed", 0), 0u)
+            << told[0];
+    }
+}
+
 TEST_F(ModelContainerTest, RefusesAFolderThatCannotBeMadeAndLeavesWhatIsInTheWay) {
     // The application-support folder is a regular file, so nothing can be made below it.
     const auto inTheWay = folder.path() / "share";

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace orvane::app {
@@ -41,9 +42,13 @@ UpdateRow::UpdateRow(Updater& updater, QWidget* parent)
         note->setEnabled(false);
         column->addWidget(note);
     }
-    // Connected after the initial value: showing the row writes nothing.
-    connect(toggle_, &QCheckBox::toggled, this,
-            [&updater](bool on) { updater.setAutomaticallyChecksForUpdates(on); });
+    // Connected after the initial value: showing the row writes nothing. A choice the settings
+    // file cannot keep is not shown as taken.
+    connect(toggle_, &QCheckBox::toggled, this, [this, &updater](bool on) {
+        updater.setAutomaticallyChecksForUpdates(on);
+        const QSignalBlocker blocker(toggle_);
+        toggle_->setChecked(updater.automaticallyChecksForUpdates());
+    });
     connect(button_, &QPushButton::clicked, this, [&updater] { updater.checkForUpdates(); });
     following_ = updater.observeCanCheckForUpdates([this](bool can) { button_->setEnabled(can); });
 }

@@ -32,8 +32,10 @@ bool UpdateSchedule::enabled() {
     return defaults_.flag(enabledKey).value_or(false);
 }
 
+// A choice that the settings file does not keep is not followed either.
 void UpdateSchedule::setEnabled(bool enabled) {
-    defaults_.setFlag(enabledKey, enabled);
+    if (defaults_.setFlag(enabledKey, enabled))
+        return;
     if (timer_)
         queue_.cancel(*std::exchange(timer_, std::nullopt));
     if (enabled)

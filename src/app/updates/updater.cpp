@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <utility>
 
 namespace orvane::app {
 namespace {
@@ -64,24 +65,7 @@ void Updater::check(bool userStarted) {
 
 void Updater::fetch() {
     network_ = std::make_unique<QNetworkAccessManager>();
-    // Each redirect is checked as the feed address is: no step down to plain http.
-    network_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkRequest request(settings_.feed);
-    request.setMaximumRedirectsAllowed(maxRedirects);
-    request.setHeader(QNetworkRequest::UserAgentHeader, "Orvane/" + settings_.currentVersion);
-    reply_ = network_->get(request);
-    QObject::connect(reply_, &QNetworkReply::redirected, network_.get(), [this](const QUrl& to) {
-        if (mayFetch(to))
-            return reply_->redirectAllowed();
-        fail(QObject::tr("The update server sent Orvane on to %1, which is not an HTTPS address.")
-                 .arg(to.toDisplayString()));
-    });
-    QObject::connect(reply_, &QNetworkReply::downloadProgress, network_.get(),
-                     [this](qint64 received, qint64) {
-                         if (received > maxFeedSize)
-                             fail(QObject::tr("The update server sent more than a release feed."));
-                     });
-    QObject::connect(reply_, &QNetworkReply::finished, network_.get(), [this] { readReply(); });
+    visited_.clear();
     deadline_ = new QTimer(network_.get());
     deadline_->setSingleShot(true);
     QObject::connect(deadline_, &QTimer::timeout, network_.get(), [this] {
@@ -89,12 +73,86 @@ void Updater::fetch() {
         fail(QObject::tr("The update server did not answer within %1 seconds.").arg(seconds));
     });
     deadline_->start(settings_.timeout);
+    get(settings_.feed);
+}
+
+// Redirects are followed here, one request each, rather than by Qt, which may end a loop as if
+// its last answer were the feed: each is checked as the feed address is (no step down to plain
+// http), counted, and a loop is found at its first repeat.
+void Updater::get(const QUrl& address) {
+    visited_.append(address);
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, "Orvane/" + settings_.currentVersion);
+    if (reply_) {
+        reply_->disconnect();
+        reply_->deleteLater();
+    }
+    reply_ = network_->get(request);
+    // Qt keeps no more than this of the answer; the rest waits in the network until read here.
+    reply_->setReadBufferSize(maxFeedSize + 1);
+    feed_.clear();
+    // Refused once this signal has returned: Qt cannot take an abort from inside it.
+    QObject::connect(reply_, &QNetworkReply::metaDataChanged, network_.get(), [this] {
+        const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (!announced.isValid() || announced.toLongLong() <= maxFeedSize)
+            return;
+        reply_->disconnect();
+        QMetaObject::invokeMethod(
+            network_.get(),
+            [this, reply = reply_] {
+                if (reply_ == reply)
+                    tooLarge();
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(reply_, &QNetworkReply::readyRead, network_.get(), [this] { readSome(); });
+    QObject::connect(reply_, &QNetworkReply::finished, network_.get(), [this] { readReply(); });
+}
+
+void Updater::followRedirect() {
+    const QUrl target = reply_->url().resolved(
+        reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    if (visited_.contains(target) || visited_.size() > maxRedirects)
+        return fail(
+            QObject::tr(
+                "The update server redirected too often (in a loop, or more than %1 times).")
+                .arg(maxRedirects));
+    if (!mayFetch(target))
+        return fail(
+            QObject::tr("The update server sent Orvane on to %1, which is not an HTTPS address.")
+                .arg(target.toDisplayString()));
+    get(target);
+}
+
+// Never more than one byte past the limit is taken from the reply, so a server that sends
+// without end costs no more memory than a feed may.
+void Updater::readSome() {
+    feed_ += reply_->read(maxFeedSize + 1 - feed_.size());
+    if (feed_.size() > maxFeedSize)
+        tooLarge();
+}
+
+void Updater::tooLarge() {
+    fail(QObject::tr("The update server sent more than a release feed (over %1 KiB).")
+             .arg(maxFeedSize / 1024));
 }
 
 void Updater::readReply() {
     if (reply_->error() != QNetworkReply::NoError)
         return fail(reply_->errorString());
-    finish(outcomeOfFeed(reply_->readAll()));
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status <= 399 &&
+        reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
+        return followRedirect();
+    if (status < 200 || status > 299)
+        return fail(QObject::tr("The update server answered with HTTP status %1, not the feed.")
+                        .arg(status));
+    readSome();
+    if (!network_)
+        return;
+    finish(outcomeOfFeed(std::exchange(feed_, {})));
 }
 
 void Updater::fail(const QString& reason) {

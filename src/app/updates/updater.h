@@ -10,6 +10,7 @@
 #include "platform/subscribers.h"
 #include "platform/user_defaults.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -69,6 +70,10 @@ public:
 private:
     void check(bool userStarted);
     void fetch();
+    void get(const QUrl& address);
+    void followRedirect();
+    void readSome();
+    void tooLarge();
     void readReply();
     void fail(const QString& reason);
     // Stops the fetch and ends the check with the outcome once the caller has returned.
@@ -84,6 +89,10 @@ private:
     std::unique_ptr<QNetworkAccessManager> network_;
     QNetworkReply* reply_ = nullptr;
     QTimer* deadline_ = nullptr;
+    // What the reply has brought so far; one byte more than a feed may have at the most.
+    QByteArray feed_;
+    // The feed's address and each address it was redirected to.
+    QList<QUrl> visited_;
     bool userStarted_ = false;
     platform::Subscribers<std::function<void(bool)>> canCheckSubscribers_;
     platform::Subscribers<std::function<void(const UpdateOutcome&)>> outcomeSubscribers_;

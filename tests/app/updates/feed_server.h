@@ -19,6 +19,8 @@ public:
         QByteArray status = "200 OK";
         QByteArray headers = "Content-Type: application/json\r\n";
         QByteArray body;
+        // Without a length the body ends when the connection closes.
+        bool announceLength = true;
     };
 
     explicit FeedServer(const QHostAddress& address = QHostAddress::LocalHost) {
@@ -64,10 +66,14 @@ private:
             return held_.push_back(socket);
         respond(socket);
     }
+    // The body's own length, unless the response's headers announce another (or none).
     void respond(QTcpSocket* socket) {
-        socket->write("HTTP/1.1 " + response_.status + "\r\n" + response_.headers +
-                      "Content-Length: " + QByteArray::number(response_.body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + response_.body);
+        const QByteArray length =
+            response_.headers.contains("Content-Length") || !response_.announceLength
+                ? QByteArray()
+                : "Content-Length: " + QByteArray::number(response_.body.size()) + "\r\n";
+        socket->write("HTTP/1.1 " + response_.status + "\r\n" + response_.headers + length +
+                      "Connection: close\r\n\r\n" + response_.body);
         socket->disconnectFromHost();
     }
 

@@ -27,14 +27,14 @@ constexpr const char* enabledKey = "automaticallyChecksForUpdates";
 class CountingDefaults final : public platform::UserDefaults {
 public:
     std::optional<double> number(std::string_view key) override { return stored.number(key); }
-    void setNumber(std::string_view key, double value) override {
+    WriteFailure setNumber(std::string_view key, double value) override {
         ++writes;
-        stored.setNumber(key, value);
+        return stored.setNumber(key, value);
     }
     std::optional<bool> flag(std::string_view key) override { return stored.flag(key); }
-    void setFlag(std::string_view key, bool value) override {
+    WriteFailure setFlag(std::string_view key, bool value) override {
         ++writes;
-        stored.setFlag(key, value);
+        return stored.setFlag(key, value);
     }
     sim::UserDefaults stored;
     int writes = 0;
@@ -76,6 +76,17 @@ TEST_F(UpdateControlsTest, TheToggleStartsFromTheSettingAndWritesOnlyTheUsersCha
         EXPECT_EQ(defaults.flag(enabledKey), !stored);
         EXPECT_EQ(updater->automaticallyChecksForUpdates(), !stored);
     }
+}
+
+// A choice the settings file cannot keep leaves the toggle, and the schedule, as they were.
+TEST_F(UpdateControlsTest, AChoiceThatIsNotSavedIsNeitherShownNorFollowed) {
+    const auto updater = makeUpdater(server.url());
+    UpdateRow row(*updater);
+    defaults.stored.failWrites("/home/alice/.config/Orvane/Orvane.conf: Permission denied");
+    row.toggle().click();
+    EXPECT_FALSE(row.toggle().isChecked());
+    EXPECT_FALSE(updater->automaticallyChecksForUpdates());
+    EXPECT_EQ(queue.pending(), 0u) << "no check is scheduled";
 }
 
 TEST_F(UpdateControlsTest, BothCheckButtonsFollowCanCheckForUpdatesAtOnce) {

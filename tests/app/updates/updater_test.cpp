@@ -167,14 +167,90 @@ TEST_F(UpdaterTest, FollowsARedirectOnThisMachine) {
     EXPECT_EQ(outcome->kind, Kind::newerVersion);
 }
 
+// Mend: an answer that announced 2 GiB was read until 64 KiB had arrived, and one without a
+// length was kept whole in memory until then. Either is refused: by the announced length before
+// any of the body is read, else once more than a feed has arrived.
 TEST_F(UpdaterTest, RefusesAnAnswerLargerThanAFeed) {
-    server.answer(QByteArray(1024 * 1024, ' '));
-    const auto updater = makeUpdater(server.url());
-    const auto outcome = check(*updater);
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind, Kind::failed);
-    EXPECT_TRUE(outcome->reason.contains("more than a release feed"))
-        << outcome->reason.toStdString();
+    const QByteArray feed = R"({"version": "9.9", "url": "https://orvane.example/"})";
+    const struct {
+        const char* name;
+        FeedServer::Response response;
+    } cases[] = {
+        {"a megabyte", {.body = QByteArray(1024 * 1024, ' ')}},
+        {"2 GiB announced", {.headers = "Content-Length: 2147483648\r\n", .body = feed}},
+        {"64 KiB and one byte announced", {.headers = "Content-Length: 65537\r\n", .body = feed}},
+        {"a megabyte without a length",
+         {.body = QByteArray(1024 * 1024, ' '), .announceLength = false}},
+        {"64 KiB and one byte without a length",
+         {.body = feed + QByteArray(65537 - feed.size(), ' '), .announceLength = false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer(c.response);
+        const auto updater = makeUpdater(server.url());
+        const auto outcome = check(*updater);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, Kind::failed);
+        EXPECT_TRUE(outcome->reason.contains("more than a release feed"))
+            << outcome->reason.toStdString();
+    }
+}
+
+// A feed of exactly the limit, with or without its length, is read.
+TEST_F(UpdaterTest, ReadsAFeedOfUpToTheLimit) {
+    const QByteArray feed = R"({"version": "9.9", "url": "https://orvane.example/"})";
+    const QByteArray padded = feed + QByteArray(64 * 1024 - feed.size(), ' ');
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced);
+        server.answer({.body = padded, .announceLength = announced});
+        const auto updater = makeUpdater(server.url());
+        const auto outcome = check(*updater);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, Kind::newerVersion) << outcome->reason.toStdString();
+    }
+}
+
+// Mend: a redirect loop was reported as a feed that is not valid JSON.
+TEST_F(UpdaterTest, ARedirectLoopFailsAsRedirectedTooOften) {
+    FeedServer other;
+    const auto redirect = [](const QUrl& to) {
+        return FeedServer::Response{.status = "302 Found",
+                                    .headers = "Location: " + to.toEncoded() + "\r\n"};
+    };
+    for (const bool throughAnother : {false, true}) {
+        SCOPED_TRACE(throughAnother);
+        server.answer(redirect(throughAnother ? other.url() : server.url()));
+        other.answer(redirect(server.url()));
+        const auto updater = makeUpdater(server.url());
+        const auto outcome = check(*updater);
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, Kind::failed);
+        EXPECT_TRUE(outcome->reason.contains("redirected too often"))
+            << outcome->reason.toStdString();
+        EXPECT_FALSE(outcome->reason.contains("JSON")) << outcome->reason.toStdString();
+    }
+}
+
+// Five redirects on the way to the feed are followed; a sixth is too many.
+TEST_F(UpdaterTest, AChainOfRedirectsIsFollowedUpToItsLimit) {
+    std::vector<std::unique_ptr<FeedServer>> chain;
+    for (int made = 0; made < 7; ++made)
+        chain.push_back(std::make_unique<FeedServer>());
+    const auto chainOf = [&](std::size_t redirects) {
+        for (std::size_t at = 0; at < redirects; ++at)
+            chain[at]->answer(
+                {.status = "301 Moved Permanently",
+                 .headers = "Location: " + chain[at + 1]->url().toEncoded() + "\r\n"});
+        chain[redirects]->answer(R"({"version": "2.0", "url": "https://orvane.example/2.0"})");
+        return makeUpdater(chain[0]->url());
+    };
+    const auto followed = check(*chainOf(5));
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->kind, Kind::newerVersion) << followed->reason.toStdString();
+    const auto tooLong = check(*chainOf(6));
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->kind, Kind::failed);
+    EXPECT_TRUE(tooLong->reason.contains("redirected too often")) << tooLong->reason.toStdString();
 }
 
 TEST_F(UpdaterTest, ACheckThatHangsFailsAtItsDeadline) {

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the user sees when the shortcut store is found damaged while Orvane runs: a message box
+// that names the file, and then the same end as a damaged store at start. By then the store
+// writes nothing more, so the file stays as it was for a repair.
+
+#include "store/model_container.h"
+
+#include <functional>
+
+namespace orvane::app {
+
+// From then on the container's damage, found on any thread, shows the box on the main thread;
+// once the user has closed it, stop runs (the store's own stop unless a test looks).
+void stopWithMessageWhenDamaged(ModelContainer& container,
+                                std::function<void(const StoreOpenError&)> stop = {});
+
+} // namespace orvane::app
