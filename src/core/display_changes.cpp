@@ -58,8 +58,8 @@ std::vector<WindowPlace> windowPlaces(const Arrangement& displays) {
     auto& windows = desktop().windows;
     std::vector<WindowPlace> places;
     for (const RunningApplication& application : desktop().applications.runningApplications())
-        for (const WindowID window : windows.windows(application.pid).value_or(
-                 std::vector<WindowID>{})) {
+        for (const WindowID window :
+             windows.windows(application.pid).value_or(std::vector<WindowID>{})) {
             const auto origin = windows.position(window);
             const auto size = windows.size(window);
             if (!origin || !size)
@@ -99,8 +99,8 @@ bool changeMainDisplay(DisplayID chosen) {
     const Arrangement before = activeArrangement();
     const auto placements = mainDisplayArrangement(before, main, chosen);
     if (placements.empty()) {
-        log::appLogger().error("Cannot swap displays %d and %d: not both are active displays",
-                               main, chosen);
+        log::appLogger().error("Cannot swap displays %d and %d: not both are active displays", main,
+                               chosen);
         return false;
     }
     const auto places = windowPlaces(before);
@@ -117,8 +117,7 @@ bool startMirroring(DisplayID display, DisplayID master, MirroredArrangements& m
     const Arrangement before = activeArrangement();
     const DisplayID main = desktop().displays.mainDisplay();
     // A main display that starts to mirror leaves the main place to its master.
-    const auto placements =
-        arrangementWithout(before, display, display == main ? master : main);
+    const auto placements = arrangementWithout(before, display, display == main ? master : main);
     if (placements.empty()) {
         log::appLogger().error("Cannot mirror display %d to display %d: not both are active",
                                display, master);
