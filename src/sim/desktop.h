@@ -77,6 +77,7 @@ public:
     std::vector<DisplayID> onlineDisplays() override;
     std::vector<DisplayID> activeDisplays() override;
     DisplayID mainDisplay() override { return main_; }
+    std::string displayName(DisplayID display) override;
     Rect bounds(DisplayID display) override;
     std::vector<Screen> screens() override;
 

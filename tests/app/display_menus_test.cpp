@@ -49,23 +49,22 @@ TEST_F(DisplayMenusTest, MirrorDisplayShowsTheMainAnActiveAndAMirroringDisplay) 
     desktop.addDisplay(4, {{5760, 0}, {1280, 1024}}, "DUMMY3");
     desktop.mirror(4, 2, {});
     makeState();
-    EXPECT_EQ(menuText(app::mirrorDisplayMenu(*state)),
-              (Lines{
-                  "> Mirror Display",
-                  "  DUMMY0 [m.circle] inert",
-                  "  > DUMMY1",
-                  "    To DUMMY0",
-                  "    To DUMMY2",
-                  "  > DUMMY2",
-                  "    To DUMMY0",
-                  "    To DUMMY1",
-                  "  > Display 4 1280\u00D71024 [display.2]",
-                  "    Stop Mirroring",
-                  "    ---",
-                  "    To DUMMY0",
-                  "    DUMMY1 [checkmark] inert",
-                  "    To DUMMY2",
-              }));
+    EXPECT_EQ(menuText(app::mirrorDisplayMenu(*state)), (Lines{
+                                                            "> Mirror Display",
+                                                            "  DUMMY0 [m.circle] inert",
+                                                            "  > DUMMY1",
+                                                            "    To DUMMY0",
+                                                            "    To DUMMY2",
+                                                            "  > DUMMY2",
+                                                            "    To DUMMY0",
+                                                            "    To DUMMY1",
+                                                            "  > DUMMY3 [display.2]",
+                                                            "    Stop Mirroring",
+                                                            "    ---",
+                                                            "    To DUMMY0",
+                                                            "    DUMMY1 [checkmark] inert",
+                                                            "    To DUMMY2",
+                                                        }));
 }
 
 TEST_F(DisplayMenusTest, AMirrorWhoseMasterIsNotActiveOffersEveryActiveDisplayAndNoCheck) {
@@ -77,8 +76,7 @@ TEST_F(DisplayMenusTest, AMirrorWhoseMasterIsNotActiveOffersEveryActiveDisplayAn
     makeState();
     const Lines text = menuText(app::mirrorDisplayMenu(*state));
     EXPECT_EQ(Lines(text.end() - 4, text.end()),
-              (Lines{"  > Display 5 1920\u00D71080 [display.2]", "    Stop Mirroring", "    ---",
-                     "    To DUMMY0"}));
+              (Lines{"  > DUMMY4 [display.2]", "    Stop Mirroring", "    ---", "    To DUMMY0"}));
 }
 
 TEST_F(DisplayMenusTest, AnActiveDisplayWithNoOtherActiveDisplayGetsAnEmptySubmenu) {
@@ -100,8 +98,9 @@ TEST_F(DisplayMenusTest, MirroringAndStoppingReadTheListsAgain) {
     EXPECT_EQ(desktop.mirroredDisplay(3), std::optional<DisplayID>(2));
     EXPECT_EQ(desktop.bounds(3).origin, desktop.bounds(2).origin);
 
+    // Pins a fault: a mirror copy, which has no screen, was listed by its number and size.
     const std::string copy = getDisplayName(3);
-    EXPECT_EQ(copy, "Display 3 1280\u00D71024");
+    EXPECT_EQ(copy, "DUMMY2");
     choose(app::mirrorDisplayMenu(*state), {copy, "Stop Mirroring"});
     EXPECT_EQ(state->activeDisplays.get(), (std::vector<DisplayID>{1, 2, 3}));
     EXPECT_EQ(desktop.bounds(3).origin, (Point{4480, 0}));

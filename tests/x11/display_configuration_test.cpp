@@ -3,11 +3,14 @@
 // clients on the outputs.
 
 #include "core/display_changes.h"
+#include "core/window_helpers.h"
 #include "test_desktop.h"
 #include "x11/display_configuration.h"
+#include "x11/xcb_reply.h"
 
 #include <algorithm>
 #include <map>
+#include <xcb/randr.h>
 
 namespace orvane::testing {
 namespace {
@@ -221,6 +224,45 @@ TEST_F(X11DisplayConfiguration, AChangeWithALargeModeIsApplied) {
     ASSERT_TRUE(applied) << ::testing::PrintToString(lines);
     EXPECT_EQ(areas.at("DUMMY1"), "7680x4320+0+0 primary");
     EXPECT_EQ(areas.at("DUMMY0"), "1920x1080+7680+0");
+}
+
+// The base block of a Dell E193FP, as an X server's log printed it.
+const std::uint8_t dellE193fp[] = {
+    0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00, 0x10, 0xac, 0x0e, 0x70, 0x00, 0x00, 0x00, 0x00,
+    0x18, 0x0f, 0x01, 0x03, 0x68, 0x26, 0x1e, 0x78, 0x2e, 0xc6, 0x65, 0xa2, 0x59, 0x4c, 0x9d, 0x24,
+    0x12, 0x50, 0x54, 0xa5, 0x4b, 0x00, 0x71, 0x4f, 0x81, 0x80, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+    0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x30, 0x2a, 0x00, 0x98, 0x51, 0x00, 0x2a, 0x40, 0x30, 0x70,
+    0x13, 0x00, 0x52, 0x0e, 0x11, 0x00, 0x00, 0x1e, 0x00, 0x00, 0x00, 0xff, 0x00, 0x47, 0x36, 0x35,
+    0x36, 0x36, 0x35, 0x36, 0x46, 0x4c, 0x45, 0x53, 0x41, 0x0a, 0x00, 0x00, 0x00, 0xfc, 0x00, 0x44,
+    0x65, 0x6c, 0x6c, 0x20, 0x45, 0x31, 0x39, 0x33, 0x46, 0x50, 0x0a, 0x20, 0x00, 0x00, 0x00, 0xfd,
+    0x00, 0x38, 0x4c, 0x1e, 0x53, 0x0e, 0x00, 0x0a, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x00, 0xb4};
+
+// The dummy driver's outputs carry no EDID, but a client may give them one, as a driver does
+// for a monitor it reads.
+TEST_F(X11DisplayConfiguration, DisplaysAreNamedByTheirMonitorsAndTwoAlikeByTheirConnectors) {
+    xcb_connection_t* c = desktop().xcbConnection();
+    const xcb_atom_t edid = x11::internAtom(c, "EDID");
+    for (const std::size_t output : {1, 2})
+        xcb_randr_change_output_property(c, ids[output], edid, XCB_ATOM_INTEGER, 8,
+                                         XCB_PROP_MODE_REPLACE, sizeof dellE193fp, dellE193fp);
+    sync();
+    const bool named = waitUntil([&] {
+        return getDisplayName(ids[1]) == "Dell E193FP (DUMMY1)" &&
+               getDisplayName(ids[2]) == "Dell E193FP (DUMMY2)";
+    });
+    EXPECT_TRUE(named) << getDisplayName(ids[1]) << ", " << getDisplayName(ids[2]);
+    EXPECT_EQ(getDisplayName(ids[0]), "DUMMY0");
+    EXPECT_EQ(getScreenName(ids[1]), "Dell E193FP (DUMMY1)");
+
+    // A mirror copy has no screen; it keeps its monitor's name.
+    ASSERT_TRUE(startMirroring(ids[2], ids[0], memory));
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    EXPECT_EQ(getScreenName(ids[2]), std::nullopt);
+    EXPECT_EQ(getDisplayName(ids[2]), "Dell E193FP (DUMMY2)");
+
+    for (const std::size_t output : {1, 2})
+        xcb_randr_delete_output_property(c, ids[output], edid);
+    sync();
 }
 
 TEST_F(X11DisplayConfiguration, ARefusedArrangementIsLoggedAndLeavesTheOutputsAsTheyWere) {
