@@ -3,6 +3,7 @@
 // clients on the outputs.
 
 #include "core/display_changes.h"
+#include "core/orvane_state.h"
 #include "core/window_helpers.h"
 #include "test_desktop.h"
 #include "x11/display_configuration.h"
@@ -180,9 +181,10 @@ TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMai
             return frame && std::abs(frame->minX() - display.minX() - relative[i].x) <= 2 &&
                    std::abs(frame->minY() - display.minY() - relative[i].y) <= 2;
         });
-        const auto frame = frameOf(logos[i].window);
-        EXPECT_TRUE(stayed) << outputName(i) << " at " << ::testing::PrintToString(display)
-                            << ", window at " << ::testing::PrintToString(frame.value_or(Rect{}));
+        const Rect frame = frameOf(logos[i].window).value_or(Rect{});
+        EXPECT_TRUE(stayed) << outputName(i) << " at " << display.minX() << "," << display.minY()
+                            << ", window at " << frame.minX() << "," << frame.minY() << ", was at "
+                            << relative[i].x << "," << relative[i].y << " on it";
     }
 }
 
@@ -263,6 +265,19 @@ TEST_F(X11DisplayConfiguration, DisplaysAreNamedByTheirMonitorsAndTwoAlikeByThei
     for (const std::size_t output : {1, 2})
         xcb_randr_delete_output_property(c, ids[output], edid);
     sync();
+}
+
+// Pins a fault: the menu's mark stayed on the display that was main when Orvane started.
+TEST_F(X11DisplayConfiguration, TheMainDisplayFollowsAPrimaryOutputChosenWithXrandr) {
+    installPlatform(sim.hotKeys, desktop());
+    wired.emplace(platform::current());
+    wired->displayConfiguration = &*configurator;
+    platform::install(&*wired);
+    const auto state = OrvaneState::create([](auto) {});
+    ASSERT_TRUE(handleEventsUntil([&] { return state->mainDisplay.get() == ids[0]; }));
+    run({"xrandr", "--current", "--output", "DUMMY2", "--primary"});
+    EXPECT_TRUE(handleEventsUntil([&] { return state->mainDisplay.get() == ids[2]; }))
+        << state->mainDisplay.get();
 }
 
 TEST_F(X11DisplayConfiguration, ARefusedArrangementIsLoggedAndLeavesTheOutputsAsTheyWere) {
