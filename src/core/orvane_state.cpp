@@ -62,6 +62,12 @@ void OrvaneState::updateDisplayBounds() {
     }
 }
 
+void OrvaneState::followMainDisplay() {
+    const DisplayID main = platform::current().displays.mainDisplay();
+    if (main != mainDisplay.get())
+        mainDisplay.set(main);
+}
+
 void OrvaneState::updateDisplayLists() {
     onlineDisplays.set(getOnlineDisplays());
     activeDisplays.set(getActiveDisplays());

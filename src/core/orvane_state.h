@@ -5,6 +5,7 @@
 // hot-key registrations. It lives on the main thread; every field announces its changes.
 
 #include "core/active_app.h"
+#include "core/display_changes.h"
 #include "core/observation.h"
 #include "platform/platform.h"
 #include "store/shortcut.h"
@@ -80,8 +81,16 @@ public:
                                                                               shortcutRefsField};
     Observed<std::function<void()>> openSettings{registrar, openSettingsField};
 
+    // The arrangements this session's mirrors were made from; not observed.
+    MirroredArrangements mirroredArrangements;
+
     // Displays.
     void updateDisplayBounds();
+    // `mainDisplay` becomes the desktop's main display when that is another one: after every
+    // change of the arrangement, applied or refused, and whenever the desktop tells that its
+    // displays changed, so that the menu's mark never stays on a display that is not the main
+    // one.
+    void followMainDisplay();
     void updateDisplayLists();
     void refreshDisplayListsIfChanged();
 

@@ -52,7 +52,10 @@ void OrvaneState::observeSystemNotifications() {
         {SystemNotification::applicationUnhidden, ignored},
         {SystemNotification::activeSpaceChanged, ignored},
         {SystemNotification::screenParametersChanged,
-         [](OrvaneState& s, const Notification&) { s.updateDisplayBounds(); }},
+         [](OrvaneState& s, const Notification&) {
+             s.updateDisplayBounds();
+             s.followMainDisplay();
+         }},
         {SystemNotification::windowOcclusionChanged,
          [](OrvaneState& s, const Notification& n) {
              if (n.objectIsWindow)

@@ -141,6 +141,9 @@ std::optional<std::string> getScreenName(DisplayID display) {
 std::string getDisplayName(DisplayID display) {
     if (auto name = getScreenName(display); name && !name->empty())
         return *name;
+    // A mirror copy has no screen of its own; it keeps the name of its monitor.
+    if (auto name = desktop().displays.displayName(display); !name.empty())
+        return name;
     std::string label = "Display " + std::to_string(display);
     const Rect bounds = desktop().displays.bounds(display);
     const auto width = wholeDimension(bounds.width());

@@ -11,7 +11,8 @@
 
 namespace orvane {
 
-// Where one display goes, in the display space of the arrangement before the change.
+// Where one display goes. The origins of one change are in a space of their own: only where the
+// displays stand to one another counts, and the desktop puts the whole at its origin.
 struct DisplayPlacement {
     DisplayID display = 0;
     Point origin;
@@ -24,15 +25,21 @@ class DisplayConfiguration {
 public:
     virtual ~DisplayConfiguration() = default;
 
-    // Moves the displays to the given origins and makes `main` the main display; the displays
-    // not named keep their places. False when the desktop refused it.
+    // Moves the displays to the given places and makes `main` the main display; a display that
+    // shows another's area moves with it. False when the desktop refused it.
     virtual bool arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) = 0;
-    // The display shows the master's area; false when refused.
-    virtual bool mirror(DisplayID display, DisplayID master) = 0;
-    // The display shows an area of its own again, right of the others; false when refused.
-    virtual bool stopMirroring(DisplayID display) = 0;
+    // The display shows the master's area, and the others move to the given places, in one
+    // change; false when refused.
+    virtual bool mirror(DisplayID display, DisplayID master,
+                        const std::vector<DisplayPlacement>& placements) = 0;
+    // The display shows an area of its own again, of the size that ownSize tells, at its place
+    // among the given ones, in one change; false when refused.
+    virtual bool stopMirroring(DisplayID display,
+                               const std::vector<DisplayPlacement>& placements) = 0;
     // The active display whose area the display shows, or nothing when it shows its own.
     virtual std::optional<DisplayID> mirroredDisplay(DisplayID display) = 0;
+    // The size of the area the display would show of its own; nothing when it cannot show one.
+    virtual std::optional<Size> ownSize(DisplayID display) = 0;
 };
 
 } // namespace platform

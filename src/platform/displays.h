@@ -38,6 +38,9 @@ public:
     virtual Rect bounds(DisplayID display) = 0;
     // The screens in the system's order, the primary screen first.
     virtual std::vector<Screen> screens() = 0;
+    // The name users know the display by (its monitor's, else its connector's), mirror copies
+    // included; empty for a display that is not online or has no name.
+    virtual std::string displayName(DisplayID display) = 0;
 };
 
 } // namespace platform

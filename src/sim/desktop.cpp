@@ -150,6 +150,11 @@ Rect Desktop::bounds(DisplayID id) {
     return found && found->online ? found->bounds : Rect{};
 }
 
+std::string Desktop::displayName(DisplayID id) {
+    const SimDisplay* found = findDisplay(id);
+    return found && found->online ? found->name : std::string{};
+}
+
 std::vector<Screen> Desktop::screens() {
     std::vector<const SimDisplay*> shown;
     for (const auto& display : displays_)

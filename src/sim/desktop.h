@@ -77,6 +77,7 @@ public:
     std::vector<DisplayID> onlineDisplays() override;
     std::vector<DisplayID> activeDisplays() override;
     DisplayID mainDisplay() override { return main_; }
+    std::string displayName(DisplayID display) override;
     Rect bounds(DisplayID display) override;
     std::vector<Screen> screens() override;
 
@@ -84,9 +85,12 @@ public:
     // Bounds stay in the display space: after a change of main display every display's bounds
     // are taken relative to the new main display's origin.
     bool arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) override;
-    bool mirror(DisplayID display, DisplayID master) override;
-    bool stopMirroring(DisplayID display) override;
+    bool mirror(DisplayID display, DisplayID master,
+                const std::vector<DisplayPlacement>& placements) override;
+    bool stopMirroring(DisplayID display, const std::vector<DisplayPlacement>& placements) override;
     std::optional<DisplayID> mirroredDisplay(DisplayID display) override;
+    // A mirror copy keeps the size it had of its own.
+    std::optional<Size> ownSize(DisplayID display) override;
 
     // --- platform::Windows -----------------------------------------------------------
     std::optional<std::vector<WindowID>> windows(Pid application) override;
@@ -134,6 +138,9 @@ private:
 
     SimDisplay& display(DisplayID id);
     const SimDisplay* findDisplay(DisplayID id) const;
+    // Moves the displays, then their mirror copies with them, and puts the main display at the
+    // origin.
+    void place(const std::vector<DisplayPlacement>& placements);
     SimWindow& window(WindowID id);
     const SimWindow& window(WindowID id) const;
 

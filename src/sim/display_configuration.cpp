@@ -3,49 +3,49 @@
 
 #include "sim/desktop.h"
 
-#include <algorithm>
-
 namespace orvane::sim {
+
+void Desktop::place(const std::vector<DisplayPlacement>& placements) {
+    for (const DisplayPlacement& placement : placements)
+        if (findDisplay(placement.display))
+            display(placement.display).bounds.origin = placement.origin;
+    for (SimDisplay& copy : displays_)
+        if (copy.master && findDisplay(*copy.master))
+            copy.bounds.origin = display(*copy.master).bounds.origin;
+    const Point origin = display(main_).bounds.origin;
+    for (SimDisplay& each : displays_)
+        each.bounds.origin = {each.bounds.minX() - origin.x, each.bounds.minY() - origin.y};
+}
 
 bool Desktop::arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) {
     ++configurations_;
     if (refuseConfigurations_ || !findDisplay(main))
         return false;
-    for (const DisplayPlacement& placement : placements)
-        display(placement.display).bounds.origin = placement.origin;
-    for (SimDisplay& copy : displays_)
-        if (copy.master)
-            copy.bounds = display(*copy.master).bounds;
     main_ = main;
-    const Point origin = display(main).bounds.origin;
-    for (SimDisplay& each : displays_)
-        each.bounds.origin = {each.bounds.minX() - origin.x, each.bounds.minY() - origin.y};
+    place(placements);
     return true;
 }
 
-bool Desktop::mirror(DisplayID id, DisplayID master) {
+bool Desktop::mirror(DisplayID id, DisplayID master,
+                     const std::vector<DisplayPlacement>& placements) {
     ++configurations_;
     if (refuseConfigurations_ || id == master || !findDisplay(id) || !findDisplay(master))
         return false;
     SimDisplay& copy = display(id);
     copy.mirrored = true;
     copy.master = master;
-    copy.bounds.origin = display(master).bounds.origin;
+    place(placements);
     return true;
 }
 
-bool Desktop::stopMirroring(DisplayID id) {
+bool Desktop::stopMirroring(DisplayID id, const std::vector<DisplayPlacement>& placements) {
     ++configurations_;
     if (refuseConfigurations_ || !findDisplay(id))
         return false;
-    double right = 0;
-    for (const SimDisplay& each : displays_)
-        if (each.online && !each.mirrored)
-            right = std::max(right, each.bounds.maxX());
     SimDisplay& copy = display(id);
     copy.mirrored = false;
     copy.master.reset();
-    copy.bounds.origin = {right, 0};
+    place(placements);
     return true;
 }
 
@@ -57,6 +57,13 @@ std::optional<DisplayID> Desktop::mirroredDisplay(DisplayID id) {
     if (!master || !master->online || master->mirrored)
         return std::nullopt;
     return master->id;
+}
+
+std::optional<Size> Desktop::ownSize(DisplayID id) {
+    const SimDisplay* found = findDisplay(id);
+    if (!found)
+        return std::nullopt;
+    return found->bounds.size;
 }
 
 } // namespace orvane::sim

@@ -139,6 +139,10 @@ const DisplayLayout& Desktop::layout() {
     return layout_;
 }
 
+std::string Desktop::displayName(DisplayID display) {
+    return layout().name(display);
+}
+
 std::vector<DisplayID> Desktop::onlineDisplays() {
     return layout().online();
 }

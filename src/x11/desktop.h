@@ -76,6 +76,7 @@ public:
     DisplayID mainDisplay() override;
     Rect bounds(DisplayID display) override;
     std::vector<Screen> screens() override;
+    std::string displayName(DisplayID display) override;
 
     // --- platform::Windows -----------------------------------------------------------
     // The managed normal and dialog windows of the process, front to back; never a window of

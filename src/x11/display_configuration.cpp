@@ -6,20 +6,12 @@
 #include "x11/xcb_reply.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <xcb/randr.h>
 
 namespace orvane::x11 {
 namespace {
-
-struct CrtcState {
-    xcb_randr_crtc_t id = XCB_NONE;
-    Rect area;
-    xcb_randr_mode_t mode = XCB_NONE;
-    std::uint16_t rotation = XCB_RANDR_ROTATION_ROTATE_0;
-    std::vector<xcb_randr_output_t> outputs;
-    bool operator==(const CrtcState&) const = default;
-};
 
 struct OutputInfo {
     xcb_randr_output_t id = XCB_NONE;
@@ -155,44 +147,41 @@ private:
     xcb_connection_t* c_;
 };
 
-// Applies new CRTC settings and a new screen size under one grab: the screen first grows to
-// hold both the old and the new areas, the CRTCs change, then it takes its final size. On a
-// refusal the CRTCs already changed and the size go back.
+// Applies new CRTC settings, a new screen size and the primary output under one grab, in the
+// order of crtcSteps. On a refusal what was changed goes back the same way.
 class Transaction {
 public:
     Transaction(xcb_connection_t* c, xcb_window_t root, const RandrState& state)
-        : c_(c), root_(root), state_(state) {}
+        : c_(c), root_(root), state_(state), now_(state.crtcs), size_(state.current) {}
 
     bool apply(const std::vector<CrtcState>& changes, Size finalSize,
                std::optional<xcb_randr_output_t> primary) {
         const ServerGrab grab(c_);
-        Size roomy = state_.current;
-        for (const Rect& area : state_.areas())
-            roomy = {std::max(roomy.width, area.maxX()), std::max(roomy.height, area.maxY())};
-        for (const CrtcState& crtc : changes)
-            roomy = {std::max(roomy.width, crtc.area.maxX()),
-                     std::max(roomy.height, crtc.area.maxY())};
-        if (!setScreenSize(roomy))
-            return false;
-        std::vector<const CrtcState*> applied;
-        for (const CrtcState& crtc : changes) {
-            if (!setCrtc(crtc, state_.configTime)) {
-                rollBack(applied);
-                return false;
-            }
-            applied.push_back(&crtc);
-        }
-        if (!setScreenSize(finalSize)) {
-            rollBack(applied);
-            return false;
-        }
-        if (primary)
-            check(xcb_randr_set_output_primary_checked(c_, root_, *primary),
-                  "set the primary output");
-        return true;
+        if (reach(changes, finalSize, state_.configTime) &&
+            (!primary || check(xcb_randr_set_output_primary_checked(c_, root_, *primary),
+                               "set the primary output")))
+            return true;
+        std::vector<CrtcState> earlier;
+        for (const auto& [id, crtc] : state_.crtcs)
+            earlier.push_back(crtc);
+        if (!reach(earlier, state_.current, XCB_CURRENT_TIME))
+            log::appLogger().error("The earlier display configuration could not be restored");
+        return false;
     }
 
 private:
+    bool reach(const std::vector<CrtcState>& target, Size size, xcb_timestamp_t configTime) {
+        const CrtcSteps steps = crtcSteps(now_, target, size);
+        for (const CrtcState& off : steps.turnOff)
+            if (!setCrtc(off, configTime))
+                return false;
+        if (size != size_ && !setScreenSize(size))
+            return false;
+        for (const CrtcState& crtc : steps.set)
+            if (!setCrtc(crtc, configTime))
+                return false;
+        return true;
+    }
     bool check(xcb_void_cookie_t cookie, const char* what) {
         xcb_generic_error_t* error = xcb_request_check(c_, cookie);
         if (!error)
@@ -204,10 +193,13 @@ private:
     bool setScreenSize(Size size) {
         // 96 dpi for the physical size, which only old clients read.
         const auto mm = [](double px) { return std::uint32_t(px * 25.4 / 96 + 0.5); };
-        return check(xcb_randr_set_screen_size_checked(c_, root_, std::uint16_t(size.width),
-                                                       std::uint16_t(size.height), mm(size.width),
-                                                       mm(size.height)),
-                     "resize the screen");
+        if (!check(xcb_randr_set_screen_size_checked(c_, root_, std::uint16_t(size.width),
+                                                     std::uint16_t(size.height), mm(size.width),
+                                                     mm(size.height)),
+                   "resize the screen"))
+            return false;
+        size_ = size;
+        return true;
     }
     bool setCrtc(const CrtcState& crtc, xcb_timestamp_t configTime) {
         Reply<xcb_randr_set_crtc_config_reply> reply(
@@ -226,17 +218,16 @@ private:
                                    crtc.id, reply ? int(reply->status) : -1);
             return false;
         }
+        now_[crtc.id] = crtc;
         return true;
-    }
-    void rollBack(const std::vector<const CrtcState*>& applied) {
-        for (auto it = applied.rbegin(); it != applied.rend(); ++it)
-            setCrtc(state_.crtcs.at((*it)->id), XCB_CURRENT_TIME);
-        setScreenSize(state_.current);
     }
 
     xcb_connection_t* c_;
     xcb_window_t root_;
     const RandrState& state_;
+    // What the server shows as the transaction goes on.
+    std::map<std::uint32_t, CrtcState> now_;
+    Size size_;
 };
 
 std::optional<Size> finalSize(const RandrState& state, const std::vector<CrtcState>& changes) {
@@ -260,95 +251,156 @@ std::optional<RandrState> readOrLog(xcb_connection_t* c, xcb_window_t root) {
     return state;
 }
 
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() &&
+           inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+// The CRTC settings that put the displays where the placements say, the whole shifted to the root
+// origin: a CRTC that shows a placed display's area or a part of it (a mirror copy) moves with
+// it; the
+// ones in `own` take the setting given there, at a place of the same space. Nothing, logged,
+// when a CRTC that shows an area is left without a place.
+std::optional<std::vector<CrtcState>>
+placedCrtcs(const RandrState& state, const std::vector<DisplayPlacement>& placements,
+            const std::map<xcb_randr_crtc_t, CrtcState>& own) {
+    std::map<xcb_randr_crtc_t, CrtcState> after;
+    for (const auto& [id, crtc] : state.crtcs) {
+        if (crtc.mode == XCB_NONE)
+            continue;
+        if (const auto given = own.find(id); given != own.end()) {
+            after[id] = given->second;
+            continue;
+        }
+        for (const DisplayPlacement& placement : placements) {
+            const CrtcState* shown = state.shown(placement.display);
+            if (shown && own.find(shown->id) == own.end() && inside(crtc.area, shown->area)) {
+                after[id] = crtc;
+                after[id].area.origin = {placement.origin.x + crtc.area.minX() - shown->area.minX(),
+                                         placement.origin.y + crtc.area.minY() -
+                                             shown->area.minY()};
+                break;
+            }
+        }
+        if (after.find(id) == after.end()) {
+            log::appLogger().error("CRTC %d would be left without a place; the arrangement is "
+                                   "left as it is",
+                                   id);
+            return std::nullopt;
+        }
+    }
+    double left = std::numeric_limits<double>::infinity(), top = left;
+    for (const auto& [id, crtc] : after) {
+        left = std::min(left, crtc.area.minX());
+        top = std::min(top, crtc.area.minY());
+    }
+    std::vector<CrtcState> changes;
+    for (auto& [id, crtc] : after) {
+        crtc.area.origin = {crtc.area.minX() - left, crtc.area.minY() - top};
+        changes.push_back(crtc);
+    }
+    return changes;
+}
+
+// The display's CRTC with another mode, at the place the placements give `place`.
+std::optional<CrtcState> remodelled(const RandrState& state, DisplayID display, std::uint32_t mode,
+                                    Point place) {
+    const CrtcState* crtc = state.shown(display);
+    const OutputInfo* output = state.output(display);
+    if (!crtc || !output)
+        return std::nullopt;
+    for (const ModeSize& m : output->modes)
+        if (m.id == mode) {
+            CrtcState changed = *crtc;
+            changed.mode = mode;
+            changed.area = {place, {double(m.width), double(m.height)}};
+            return changed;
+        }
+    return std::nullopt;
+}
+
+std::optional<Point> placeOf(const std::vector<DisplayPlacement>& placements, DisplayID display) {
+    for (const DisplayPlacement& placement : placements)
+        if (placement.display == display)
+            return placement.origin;
+    return std::nullopt;
+}
+
+bool applyChanges(xcb_connection_t* c, xcb_window_t root, const RandrState& state,
+                  const std::optional<std::vector<CrtcState>>& changes,
+                  std::optional<xcb_randr_output_t> primary) {
+    if (!changes)
+        return false;
+    const auto size = finalSize(state, *changes);
+    return size && Transaction(c, root, state).apply(*changes, *size, primary);
+}
+
 } // namespace
 
 bool DisplayConfigurator::arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) {
     const auto state = readOrLog(connection_, root_);
     if (!state)
         return false;
-    // New places in root coordinates, shifted so that none is negative.
-    std::map<DisplayID, Point> places;
-    double left = 0, top = 0;
-    bool first = true;
-    for (const DisplayPlacement& placement : placements) {
+    for (const DisplayPlacement& placement : placements)
         if (!state->shown(placement.display)) {
             log::appLogger().error("Display %d shows nothing; the arrangement is left as it is",
                                    placement.display);
             return false;
         }
-        const Point root = state->layout.toRoot(placement.origin);
-        places[placement.display] = root;
-        left = first ? root.x : std::min(left, root.x);
-        top = first ? root.y : std::min(top, root.y);
-        first = false;
-    }
-    // Every CRTC that showed a moved display's area moves with it: mirror copies stay copies.
-    std::vector<CrtcState> changes;
-    for (const auto& [id, crtc] : state->crtcs) {
-        if (crtc.mode == XCB_NONE)
-            continue;
-        for (const auto& [display, place] : places) {
-            if (state->shown(display)->area.origin != crtc.area.origin)
-                continue;
-            CrtcState moved = crtc;
-            moved.area.origin = {place.x - std::min(left, 0.0), place.y - std::min(top, 0.0)};
-            changes.push_back(moved);
-            break;
-        }
-    }
-    const auto size = finalSize(*state, changes);
-    if (!size)
-        return false;
-    return Transaction(connection_, root_, *state).apply(changes, *size, main);
+    return applyChanges(connection_, root_, *state, placedCrtcs(*state, placements, {}), main);
 }
 
-bool DisplayConfigurator::mirror(DisplayID display, DisplayID master) {
+bool DisplayConfigurator::mirror(DisplayID display, DisplayID master,
+                                 const std::vector<DisplayPlacement>& placements) {
     const auto state = readOrLog(connection_, root_);
     if (!state)
         return false;
-    const CrtcState* copy = state->shown(display);
     const CrtcState* shown = state->shown(master);
-    if (!copy || !shown || display == master) {
+    const auto place = placeOf(placements, master);
+    if (!state->shown(display) || !shown || display == master || !place) {
         log::appLogger().error("Cannot mirror display %d to display %d: not both show an area",
                                display, master);
         return false;
     }
     const auto mode = mirrorMode(state->output(display)->modes, shown->area.size);
-    if (!mode) {
+    const auto copy = mode ? remodelled(*state, display, *mode, *place) : std::nullopt;
+    if (!copy) {
         log::appLogger().error("Display %d has no mode that fits inside display %d", display,
                                master);
         return false;
     }
-    CrtcState changed = *copy;
-    changed.mode = *mode;
-    for (const ModeSize& m : state->output(display)->modes)
-        if (m.id == *mode)
-            changed.area = {shown->area.origin, {double(m.width), double(m.height)}};
-    const auto size = finalSize(*state, {changed});
-    return size && Transaction(connection_, root_, *state).apply({changed}, *size, std::nullopt);
+    // A main display that starts to mirror hands the main place to its master.
+    const auto changes = placedCrtcs(*state, placements, {{copy->id, *copy}});
+    if (state->layout.main() == display)
+        return applyChanges(connection_, root_, *state, changes, master);
+    return applyChanges(connection_, root_, *state, changes, std::nullopt);
 }
 
-bool DisplayConfigurator::stopMirroring(DisplayID display) {
+bool DisplayConfigurator::stopMirroring(DisplayID display,
+                                        const std::vector<DisplayPlacement>& placements) {
     const auto state = readOrLog(connection_, root_);
     if (!state)
         return false;
-    const CrtcState* copy = state->shown(display);
     const OutputInfo* output = state->output(display);
     const auto mode = output ? ownMode(output->modes, output->preferredCount) : std::nullopt;
-    if (!copy || !mode) {
+    const auto place = placeOf(placements, display);
+    const auto own = mode && place ? remodelled(*state, display, mode->id, *place) : std::nullopt;
+    if (!own) {
         log::appLogger().error("Cannot stop the mirroring of display %d: it shows nothing",
                                display);
         return false;
     }
-    double right = 0;
-    for (const auto& [id, crtc] : state->crtcs)
-        if (crtc.mode != XCB_NONE && id != copy->id)
-            right = std::max(right, crtc.area.maxX());
-    CrtcState changed = *copy;
-    changed.mode = mode->id;
-    changed.area = {{right, 0}, {double(mode->width), double(mode->height)}};
-    const auto size = finalSize(*state, {changed});
-    return size && Transaction(connection_, root_, *state).apply({changed}, *size, std::nullopt);
+    return applyChanges(connection_, root_, *state,
+                        placedCrtcs(*state, placements, {{own->id, *own}}), std::nullopt);
+}
+
+std::optional<Size> DisplayConfigurator::ownSize(DisplayID display) {
+    const auto state = readState(connection_, root_);
+    const OutputInfo* output = state ? state->output(display) : nullptr;
+    const auto mode = output ? ownMode(output->modes, output->preferredCount) : std::nullopt;
+    if (!mode)
+        return std::nullopt;
+    return Size{double(mode->width), double(mode->height)};
 }
 
 std::optional<DisplayID> DisplayConfigurator::mirroredDisplay(DisplayID display) {
@@ -362,9 +414,7 @@ std::optional<DisplayID> DisplayConfigurator::mirroredDisplay(DisplayID display)
     if (!copy)
         return std::nullopt;
     for (const DisplayID master : active) {
-        const Rect area = state->shown(master)->area;
-        if (copy->area.minX() >= area.minX() && copy->area.minY() >= area.minY() &&
-            copy->area.maxX() <= area.maxX() && copy->area.maxY() <= area.maxY())
+        if (inside(copy->area, state->shown(master)->area))
             return master;
     }
     return std::nullopt;

@@ -66,11 +66,11 @@ DisplayLayout::DisplayLayout(const std::vector<MonitorState>& monitors) {
         const Rect bounds{toDisplaySpace(monitor->area.origin), monitor->area.size};
         const DisplayID id = numberOf(*monitor);
         online_.push_back(id);
-        placed_.push_back({id, bounds});
+        placed_.push_back({id, bounds, monitor->name});
         if (monitor->automatic)
             for (std::size_t copy = 1; copy < monitor->outputs.size(); ++copy) {
                 online_.push_back(monitor->outputs[copy]);
-                placed_.push_back({monitor->outputs[copy], bounds});
+                placed_.push_back({monitor->outputs[copy], bounds, {}});
             }
         const bool mirrorCopy =
             std::any_of(activeAreas.begin(), activeAreas.end(),
@@ -90,6 +90,12 @@ Rect DisplayLayout::bounds(DisplayID display) const {
     const auto found = std::find_if(placed_.begin(), placed_.end(),
                                     [display](const Placed& p) { return p.id == display; });
     return found == placed_.end() ? Rect{} : found->bounds;
+}
+
+std::string DisplayLayout::name(DisplayID display) const {
+    const auto found = std::find_if(placed_.begin(), placed_.end(),
+                                    [display](const Placed& p) { return p.id == display; });
+    return found == placed_.end() ? std::string{} : found->name;
 }
 
 } // namespace orvane::x11

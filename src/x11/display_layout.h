@@ -23,7 +23,8 @@ struct MonitorState {
     bool automatic = true;
     // The monitor's name atom, which numbers a monitor without outputs.
     std::uint32_t nameAtom = 0;
-    // The first output's name, or the monitor's own for a monitor without outputs.
+    // The name users know it by: its monitor's, from the first output's EDID, else the first
+    // output's, or the monitor's own for a monitor without outputs.
     std::string name;
     bool primary = false;
     Rect area; // in root coordinates
@@ -59,6 +60,9 @@ public:
     DisplayID main() const { return main_; }
     // Empty for a display that is not online.
     Rect bounds(DisplayID display) const;
+    // Mirror copies included; empty for a display that is not online. The further outputs of an
+    // automatic monitor have no name here.
+    std::string name(DisplayID display) const;
     // Active displays only, the main display first, in the screen space (y up).
     const std::vector<Screen>& screens() const { return screens_; }
 
@@ -71,6 +75,7 @@ private:
     struct Placed {
         DisplayID id;
         Rect bounds;
+        std::string name;
         bool operator==(const Placed&) const = default;
     };
 

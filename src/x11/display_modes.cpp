@@ -43,4 +43,25 @@ std::optional<Size> screenSizeFor(const std::vector<Rect>& areas, Size smallest,
     return size;
 }
 
+CrtcSteps crtcSteps(const std::map<std::uint32_t, CrtcState>& current,
+                    const std::vector<CrtcState>& target, Size finalSize) {
+    CrtcSteps steps;
+    for (const CrtcState& wanted : target) {
+        const auto now = current.find(wanted.id);
+        if (now != current.end() && now->second == wanted)
+            continue;
+        steps.set.push_back(wanted);
+        if (now == current.end() || now->second.mode == 0)
+            continue;
+        const Rect& area = now->second.area;
+        if (area.maxX() > finalSize.width || area.maxY() > finalSize.height) {
+            CrtcState off = now->second;
+            off.mode = 0;
+            off.outputs.clear();
+            steps.turnOff.push_back(off);
+        }
+    }
+    return steps;
+}
+
 } // namespace orvane::x11

@@ -5,6 +5,7 @@
 #include "platform/geometry.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -28,5 +29,27 @@ std::optional<ModeSize> ownMode(const std::vector<ModeSize>& outputModes,
 // The root window size that holds every area: from the origin to the furthest right and bottom
 // edges, at least the server's smallest size. Nothing beyond the server's largest size.
 std::optional<Size> screenSizeFor(const std::vector<Rect>& areas, Size smallest, Size largest);
+
+// What one CRTC shows: an area of the root with a mode (none when it is off) and its outputs.
+struct CrtcState {
+    std::uint32_t id = 0;
+    Rect area;
+    std::uint32_t mode = 0;
+    std::uint16_t rotation = 1;
+    std::vector<std::uint32_t> outputs;
+    bool operator==(const CrtcState&) const = default;
+};
+
+// The order in which a change of CRTCs is applied, the one xrandr takes: the CRTCs that change
+// and whose current area would not fit the final screen are turned off first, then the screen
+// takes its final size, then every CRTC that changes takes its new setting. So no step asks for
+// a screen larger than the final one: an arrangement the server can show is reached however far
+// the displays move.
+struct CrtcSteps {
+    std::vector<CrtcState> turnOff;
+    std::vector<CrtcState> set;
+};
+CrtcSteps crtcSteps(const std::map<std::uint32_t, CrtcState>& current,
+                    const std::vector<CrtcState>& target, Size finalSize);
 
 } // namespace orvane::x11

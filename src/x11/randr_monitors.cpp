@@ -1,5 +1,6 @@
 #include "x11/randr_monitors.h"
 
+#include "x11/edid.h"
 #include "x11/xcb_reply.h"
 
 #include <map>
@@ -58,6 +59,40 @@ std::vector<MonitorState> monitorsOf(xcb_connection_t* c,
     return monitors;
 }
 
+// The monitors named as users know them: by the monitor's name that the first output's EDID
+// carries, else by the connector, told apart when two are alike. Two round trips.
+std::vector<MonitorState> namedByTheirMonitors(xcb_connection_t* c,
+                                               std::vector<MonitorState> monitors) {
+    Reply<xcb_intern_atom_reply> atom(c, xcb_intern_atom(c, 1, 4, "EDID"));
+    if (!atom || atom->atom == XCB_NONE)
+        return monitors;
+    std::vector<Reply<xcb_randr_get_output_property_reply>> edids;
+    for (const MonitorState& monitor : monitors)
+        if (!monitor.outputs.empty())
+            // A base block and three extensions at most; the name is in the base block.
+            edids.emplace_back(c,
+                               xcb_randr_get_output_property(c, monitor.outputs.front(), atom->atom,
+                                                             XCB_ATOM_ANY, 0, 128, 0, 0));
+    std::vector<NamedOutput> outputs;
+    auto edid = edids.begin();
+    for (const MonitorState& monitor : monitors) {
+        NamedOutput output{monitor.name, std::nullopt};
+        if (!monitor.outputs.empty()) {
+            if (*edid && (*edid)->format == 8) {
+                const auto* data = xcb_randr_get_output_property_data(edid->get());
+                output.monitor = edidMonitorName(
+                    {data, data + xcb_randr_get_output_property_data_length(edid->get())});
+            }
+            ++edid;
+        }
+        outputs.push_back(std::move(output));
+    }
+    const auto names = displayNames(outputs);
+    for (std::size_t i = 0; i < monitors.size(); ++i)
+        monitors[i].name = names[i];
+    return monitors;
+}
+
 } // namespace
 
 std::vector<MonitorState> readOutputMonitors(xcb_connection_t* c, xcb_window_t root) {
@@ -102,7 +137,8 @@ std::vector<MonitorState> readOutputMonitors(xcb_connection_t* c, xcb_window_t r
 DisplayLayout readDisplayLayout(xcb_connection_t* c, xcb_window_t root) {
     // Only the monitors that show an area; a server before RandR 1.5 answers with an error.
     Reply<xcb_randr_get_monitors_reply> monitors(c, xcb_randr_get_monitors(c, root, 1));
-    return DisplayLayout(monitors ? monitorsOf(c, *monitors.get()) : readOutputMonitors(c, root));
+    return DisplayLayout(namedByTheirMonitors(c, monitors ? monitorsOf(c, *monitors.get())
+                                                          : readOutputMonitors(c, root)));
 }
 
 } // namespace orvane::x11

@@ -1,15 +1,37 @@
-// Changes of the display arrangement as RandR transactions on a real X server with three
-// outputs, read back as the desktop and as xrandr see them.
+// Changes of the display arrangement as the menu makes them, on a real X server with three (or
+// four) outputs in a row, read back as the desktop and as xrandr see them, with windows of real
+// clients on the outputs.
 
-#include "core/display_arrangement.h"
+#include "core/display_changes.h"
+#include "core/orvane_state.h"
+#include "core/window_helpers.h"
 #include "test_desktop.h"
 #include "x11/display_configuration.h"
+#include "x11/xcb_reply.h"
 
 #include <algorithm>
 #include <map>
+#include <xcb/randr.h>
 
 namespace orvane::testing {
 namespace {
+
+constexpr std::size_t outputCount = std::size(testOutputSizes);
+
+Size sizeOf(std::size_t output) {
+    const std::string size = testOutputSizes[output];
+    const auto x = size.find('x');
+    return {std::stod(size.substr(0, x)), std::stod(size.substr(x + 1))};
+}
+
+std::string outputName(std::size_t output) {
+    return "DUMMY" + std::to_string(output);
+}
+
+std::string area(Size size, double x, double y) {
+    return std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + "+" +
+           std::to_string(int(x)) + "+" + std::to_string(int(y));
+}
 
 class X11DisplayConfiguration : public X11DesktopTest {
 protected:
@@ -18,8 +40,11 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         configurator.emplace(desktop().xcbConnection(), desktop().rootWindow());
-        for (const char* name : {"DUMMY0", "DUMMY1", "DUMMY2"})
-            ids[name] = displayNamed(name);
+        wired.emplace(platform::current());
+        wired->displayConfiguration = &*configurator;
+        platform::install(&*wired);
+        for (std::size_t i = 0; i < outputCount; ++i)
+            ids.push_back(displayNamed(outputName(i)));
     }
 
     // What xrandr reads from the server: each output's area ("WxH+X+Y") and which is primary.
@@ -36,8 +61,8 @@ protected:
             const std::size_t geometry = line.find_first_of("0123456789", name.size());
             if (geometry == std::string::npos || line.find('+', geometry) == std::string::npos)
                 continue;
-            const std::string area = line.substr(geometry, line.find(' ', geometry) - geometry);
-            areas[name] = area + (primary ? " primary" : "");
+            const std::string shown = line.substr(geometry, line.find(' ', geometry) - geometry);
+            areas[name] = shown + (primary ? " primary" : "");
         }
         return areas;
     }
@@ -46,69 +71,222 @@ protected:
         const std::size_t at = text.find("current ");
         return text.substr(at + 8, text.find(',', at) - at - 8);
     }
-    std::vector<PlacedDisplay> activeInPlace() {
-        std::vector<PlacedDisplay> placed;
+    // The row the desktop starts with, left to right, the first primary.
+    std::map<std::string, std::string> startingRow() {
+        std::map<std::string, std::string> row;
+        double x = 0;
+        for (std::size_t i = 0; i < outputCount; ++i) {
+            row[outputName(i)] = area(sizeOf(i), x, 0) + (i == 0 ? " primary" : "");
+            x += sizeOf(i).width;
+        }
+        return row;
+    }
+    Arrangement activeInPlace() {
+        Arrangement placed;
         for (const DisplayID id : desktop().activeDisplays())
             placed.push_back({id, desktop().bounds(id)});
         return placed;
     }
+    // The desktop's connection has seen the change the server announced.
+    bool desktopSees(std::size_t activeCount) {
+        return handleEventsUntil([&] { return desktop().activeDisplays().size() == activeCount; });
+    }
 
     std::optional<x11::DisplayConfigurator> configurator;
-    std::map<std::string, DisplayID> ids;
+    std::optional<platform::Platform> wired;
+    std::vector<DisplayID> ids;
+    MirroredArrangements memory;
 };
 
-TEST_F(X11DisplayConfiguration, TheRightmostOutputBecomesPrimaryAndTheRowIsPackedWithoutOverlap) {
-    const auto placements = swappedArrangement(activeInPlace(), ids["DUMMY0"], ids["DUMMY2"]);
-    ASSERT_TRUE(configurator->arrange(placements, ids["DUMMY2"]))
+TEST_F(X11DisplayConfiguration, MirroringTheMiddleOutputLeavesNoGapAndStoppingRestoresTheRow) {
+    ASSERT_TRUE(startMirroring(ids[1], ids[0], memory))
         << ::testing::PrintToString(logs.texts("App"));
+    // The copy shows the largest of its modes that fits inside DUMMY0: 1024x768.
+    std::map<std::string, std::string> expected{{"DUMMY1", "1024x768+0+0"}};
+    double x = 0, height = 0;
+    for (std::size_t i = 0; i < outputCount; ++i) {
+        if (i == 1)
+            continue;
+        expected[outputName(i)] = area(sizeOf(i), x, 0) + (i == 0 ? " primary" : "");
+        x += sizeOf(i).width;
+        height = std::max(height, sizeOf(i).height);
+    }
+    EXPECT_EQ(xrandrAreas(), expected);
+    EXPECT_EQ(screenSize(), std::to_string(int(x)) + " x " + std::to_string(int(height)));
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    EXPECT_TRUE(isWhole(activeInPlace()));
+    EXPECT_EQ(configurator->mirroredDisplay(ids[1]), ids[0]);
 
-    EXPECT_EQ(xrandrAreas(), (std::map<std::string, std::string>{
-                                 {"DUMMY0", "1920x1080+3840+0"},
-                                 {"DUMMY1", "2560x1440+1280+0"},
-                                 {"DUMMY2", "1280x1024+0+0 primary"},
-                             }));
-    EXPECT_EQ(screenSize(), "5760 x 1440");
-    EXPECT_TRUE(handleEventsUntil([&] { return desktop().mainDisplay() == ids["DUMMY2"]; }));
-    EXPECT_EQ(desktop().bounds(ids["DUMMY0"]), (Rect{{3840, 0}, {1920, 1080}}));
+    ASSERT_TRUE(endMirroring(ids[1], memory)) << ::testing::PrintToString(logs.texts("App"));
+    EXPECT_EQ(xrandrAreas(), startingRow());
+    EXPECT_TRUE(desktopSees(outputCount));
+    EXPECT_EQ(configurator->mirroredDisplay(ids[1]), std::nullopt);
 }
 
-TEST_F(X11DisplayConfiguration, AMirroredOutputShowsItsMastersAreaUntilItStops) {
-    ASSERT_TRUE(configurator->mirror(ids["DUMMY2"], ids["DUMMY1"]))
-        << ::testing::PrintToString(logs.texts("App"));
-    // The copy's own mode fits inside the master's area: it shows its top-left part.
-    EXPECT_EQ(xrandrAreas()["DUMMY2"], "1280x1024+1920+0");
-    EXPECT_EQ(screenSize(), "4480 x 1440");
-    EXPECT_TRUE(handleEventsUntil([&] { return desktop().activeDisplays().size() == 2; }));
-    EXPECT_EQ(desktop().onlineDisplays().size(), 3u);
-    EXPECT_EQ(configurator->mirroredDisplay(ids["DUMMY2"]), ids["DUMMY1"]);
-    EXPECT_EQ(configurator->mirroredDisplay(ids["DUMMY1"]), std::nullopt);
-
-    ASSERT_TRUE(configurator->stopMirroring(ids["DUMMY2"]))
-        << ::testing::PrintToString(logs.texts("App"));
-    // The dummy outputs prefer no mode: the largest is taken.
-    EXPECT_EQ(xrandrAreas()["DUMMY2"], "1280x1024+4480+0");
-    EXPECT_EQ(screenSize(), "5760 x 1440");
-    EXPECT_TRUE(handleEventsUntil([&] { return desktop().activeDisplays().size() == 3; }));
-    EXPECT_EQ(configurator->mirroredDisplay(ids["DUMMY2"]), std::nullopt);
+TEST_F(X11DisplayConfiguration, AnOutputMirroredElsewhereGoesToTheEndOfTheRowWhenItStops) {
+    run({"xrandr", "--current", "--output", "DUMMY1", "--mode", "1024x768", "--pos", "0x0"});
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    ASSERT_TRUE(endMirroring(ids[1], memory)) << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(desktopSees(outputCount));
+    EXPECT_TRUE(isWhole(activeInPlace()));
+    // The others still stand where they stood: DUMMY1 comes last.
+    double right = 0;
+    for (std::size_t i = 0; i < outputCount; ++i)
+        right += i == 1 ? 0 : sizeOf(i).width;
+    EXPECT_EQ(xrandrAreas()["DUMMY1"], area(sizeOf(1), right, 0));
 }
 
-TEST_F(X11DisplayConfiguration, MirrorCopiesMoveWithTheirMasterWhenTheMainDisplayChanges) {
-    ASSERT_TRUE(configurator->mirror(ids["DUMMY2"], ids["DUMMY1"]));
-    ASSERT_TRUE(handleEventsUntil([&] { return desktop().activeDisplays().size() == 2; }));
-    const auto placements = swappedArrangement(activeInPlace(), ids["DUMMY0"], ids["DUMMY1"]);
-    ASSERT_TRUE(configurator->arrange(placements, ids["DUMMY1"]));
-    EXPECT_EQ(xrandrAreas(), (std::map<std::string, std::string>{
-                                 {"DUMMY0", "1920x1080+2560+0"},
-                                 {"DUMMY1", "2560x1440+0+0 primary"},
-                                 {"DUMMY2", "1280x1024+0+0"},
-                             }));
-    EXPECT_EQ(configurator->mirroredDisplay(ids["DUMMY2"]), ids["DUMMY1"]);
+TEST_F(X11DisplayConfiguration, MainDisplayOnAColumnKeepsEveryDisplayTouchingAnother) {
+    std::vector<std::string> column{"xrandr", "--current"};
+    double y = 0;
+    for (std::size_t i = 0; i < outputCount; ++i) {
+        column.insert(column.end(),
+                      {"--output", outputName(i), "--pos", "0x" + std::to_string(int(y))});
+        y += sizeOf(i).height;
+    }
+    run(column);
+    ASSERT_TRUE(handleEventsUntil([&] { return desktop().bounds(ids[1]).minX() == 0; }));
+
+    const std::size_t last = outputCount - 1;
+    ASSERT_TRUE(changeMainDisplay(ids[last])) << ::testing::PrintToString(logs.texts("App"));
+    EXPECT_EQ(xrandrAreas()[outputName(last)], area(sizeOf(last), 0, 0) + " primary");
+    ASSERT_TRUE(handleEventsUntil([&] { return desktop().mainDisplay() == ids[last]; }));
+    const Arrangement after = activeInPlace();
+    EXPECT_TRUE(isWhole(after)) << ::testing::PrintToString(after);
+    // Still a column: every display at the left edge.
+    for (const PlacedDisplay& display : after)
+        EXPECT_EQ(display.bounds.minX(), 0) << display.display;
 }
 
-TEST_F(X11DisplayConfiguration, AnArrangementBeyondTheLargestScreenIsRefusedAndLogged) {
+TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMain) {
+    std::vector<Logo> logos;
+    std::vector<Point> relative;
+    double x = 0;
+    for (std::size_t i = 0; i < outputCount; ++i) {
+        logos.push_back(startLogo(int(x) + 100 + 20 * int(i), 150 + 30 * int(i)));
+        ASSERT_NE(logos.back().window, 0u);
+        const auto frame = frameOf(logos.back().window);
+        ASSERT_TRUE(frame);
+        const Rect display = desktop().bounds(ids[i]);
+        relative.push_back({frame->minX() - display.minX(), frame->minY() - display.minY()});
+        x += sizeOf(i).width;
+    }
+    const std::size_t chosen = outputCount - 1;
+    ASSERT_TRUE(changeMainDisplay(ids[chosen])) << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(handleEventsUntil([&] { return desktop().mainDisplay() == ids[chosen]; }));
+    for (std::size_t i = 0; i < outputCount; ++i) {
+        const Rect display = desktop().bounds(ids[i]);
+        bool stayed = waitUntil([&] {
+            const auto frame = frameOf(logos[i].window);
+            return frame && std::abs(frame->minX() - display.minX() - relative[i].x) <= 2 &&
+                   std::abs(frame->minY() - display.minY() - relative[i].y) <= 2;
+        });
+        const Rect frame = frameOf(logos[i].window).value_or(Rect{});
+        EXPECT_TRUE(stayed) << outputName(i) << " at " << display.minX() << "," << display.minY()
+                            << ", window at " << frame.minX() << "," << frame.minY() << ", was at "
+                            << relative[i].x << "," << relative[i].y << " on it";
+    }
+}
+
+TEST_F(X11DisplayConfiguration, AChangeWithALargeModeIsApplied) {
+    // 7680x4320 beside the others: a screen of 10880x4320 (12800x4320 with four outputs), which
+    // the driver shows.
+    run({"xrandr", "--current", "--newmode", "orvane-large", "2892.50", "7680", "8376", "9232",
+         "10784", "4320", "4323", "4328", "4471", "-hsync", "+vsync"});
+    run({"xrandr", "--current", "--addmode", "DUMMY1", "orvane-large"});
+    std::vector<std::string> large{"xrandr", "--current", "--output",
+                                   "DUMMY1", "--mode",    "orvane-large"};
+    double right = sizeOf(0).width + 7680;
+    for (std::size_t i = 2; i < outputCount; ++i) {
+        large.insert(large.end(),
+                     {"--output", outputName(i), "--pos", std::to_string(int(right)) + "x0"});
+        right += sizeOf(i).width;
+    }
+    run(large);
+    ASSERT_TRUE(handleEventsUntil([&] { return desktop().bounds(ids[1]).width() == 7680; }));
+
+    const bool applied = changeMainDisplay(ids[1]);
+    const auto areas = xrandrAreas();
+    const auto lines = logs.texts("App");
+    // Put the row back without the large mode, which would be DUMMY1's own size in later tests.
+    std::vector<std::string> row{"xrandr", "--current"};
+    double x = 0;
+    for (std::size_t i = 0; i < outputCount; ++i) {
+        const std::string size = testOutputSizes[i];
+        row.insert(row.end(), {"--output", outputName(i), "--mode", "orvane-" + size, "--pos",
+                               std::to_string(int(x)) + "x0"});
+        if (i == 0)
+            row.push_back("--primary");
+        x += sizeOf(i).width;
+    }
+    run(row);
+    run({"xrandr", "--current", "--delmode", "DUMMY1", "orvane-large"});
+    run({"xrandr", "--current", "--rmmode", "orvane-large"});
+
+    ASSERT_TRUE(applied) << ::testing::PrintToString(lines);
+    EXPECT_EQ(areas.at("DUMMY1"), "7680x4320+0+0 primary");
+    EXPECT_EQ(areas.at("DUMMY0"), "1920x1080+7680+0");
+}
+
+// The base block of a Dell E193FP, as an X server's log printed it.
+const std::uint8_t dellE193fp[] = {
+    0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00, 0x10, 0xac, 0x0e, 0x70, 0x00, 0x00, 0x00, 0x00,
+    0x18, 0x0f, 0x01, 0x03, 0x68, 0x26, 0x1e, 0x78, 0x2e, 0xc6, 0x65, 0xa2, 0x59, 0x4c, 0x9d, 0x24,
+    0x12, 0x50, 0x54, 0xa5, 0x4b, 0x00, 0x71, 0x4f, 0x81, 0x80, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01,
+    0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x30, 0x2a, 0x00, 0x98, 0x51, 0x00, 0x2a, 0x40, 0x30, 0x70,
+    0x13, 0x00, 0x52, 0x0e, 0x11, 0x00, 0x00, 0x1e, 0x00, 0x00, 0x00, 0xff, 0x00, 0x47, 0x36, 0x35,
+    0x36, 0x36, 0x35, 0x36, 0x46, 0x4c, 0x45, 0x53, 0x41, 0x0a, 0x00, 0x00, 0x00, 0xfc, 0x00, 0x44,
+    0x65, 0x6c, 0x6c, 0x20, 0x45, 0x31, 0x39, 0x33, 0x46, 0x50, 0x0a, 0x20, 0x00, 0x00, 0x00, 0xfd,
+    0x00, 0x38, 0x4c, 0x1e, 0x53, 0x0e, 0x00, 0x0a, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x00, 0xb4};
+
+// The dummy driver's outputs carry no EDID, but a client may give them one, as a driver does
+// for a monitor it reads.
+TEST_F(X11DisplayConfiguration, DisplaysAreNamedByTheirMonitorsAndTwoAlikeByTheirConnectors) {
+    xcb_connection_t* c = desktop().xcbConnection();
+    const xcb_atom_t edid = x11::internAtom(c, "EDID");
+    for (const std::size_t output : {1, 2})
+        xcb_randr_change_output_property(c, ids[output], edid, XCB_ATOM_INTEGER, 8,
+                                         XCB_PROP_MODE_REPLACE, sizeof dellE193fp, dellE193fp);
+    sync();
+    const bool named = waitUntil([&] {
+        return getDisplayName(ids[1]) == "Dell E193FP (DUMMY1)" &&
+               getDisplayName(ids[2]) == "Dell E193FP (DUMMY2)";
+    });
+    EXPECT_TRUE(named) << getDisplayName(ids[1]) << ", " << getDisplayName(ids[2]);
+    EXPECT_EQ(getDisplayName(ids[0]), "DUMMY0");
+    EXPECT_EQ(getScreenName(ids[1]), "Dell E193FP (DUMMY1)");
+
+    // A mirror copy has no screen; it keeps its monitor's name.
+    ASSERT_TRUE(startMirroring(ids[2], ids[0], memory));
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    EXPECT_EQ(getScreenName(ids[2]), std::nullopt);
+    EXPECT_EQ(getDisplayName(ids[2]), "Dell E193FP (DUMMY2)");
+
+    for (const std::size_t output : {1, 2})
+        xcb_randr_delete_output_property(c, ids[output], edid);
+    sync();
+}
+
+// Pins a fault: the menu's mark stayed on the display that was main when Orvane started.
+TEST_F(X11DisplayConfiguration, TheMainDisplayFollowsAPrimaryOutputChosenWithXrandr) {
+    installPlatform(sim.hotKeys, desktop());
+    wired.emplace(platform::current());
+    wired->displayConfiguration = &*configurator;
+    platform::install(&*wired);
+    const auto state = OrvaneState::create([](auto) {});
+    ASSERT_TRUE(handleEventsUntil([&] { return state->mainDisplay.get() == ids[0]; }));
+    run({"xrandr", "--current", "--output", "DUMMY2", "--primary"});
+    EXPECT_TRUE(handleEventsUntil([&] { return state->mainDisplay.get() == ids[2]; }))
+        << state->mainDisplay.get();
+}
+
+TEST_F(X11DisplayConfiguration, ARefusedArrangementIsLoggedAndLeavesTheOutputsAsTheyWere) {
     const auto before = xrandrAreas();
-    EXPECT_FALSE(configurator->arrange({{ids["DUMMY2"], {32000, 0}}}, ids["DUMMY0"]));
-    EXPECT_FALSE(configurator->mirror(ids["DUMMY1"], ids["DUMMY1"]));
+    std::vector<DisplayPlacement> farAway;
+    for (std::size_t i = 0; i < outputCount; ++i)
+        farAway.push_back({ids[i], {i == 1 ? 40000.0 : 0.0, i == 0 ? 0.0 : 1080.0}});
+    EXPECT_FALSE(configurator->arrange(farAway, ids[0]));
+    EXPECT_FALSE(startMirroring(ids[1], ids[1], memory));
     EXPECT_EQ(xrandrAreas(), before);
     const auto lines = logs.texts("App");
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {

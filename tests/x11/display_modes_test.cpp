@@ -33,6 +33,33 @@ TEST(ScreenSize, HoldsEveryAreaWithinTheServersLimits) {
     EXPECT_EQ(screenSizeFor({{{8000, 0}, {1920, 1080}}}, {320, 200}, {8192, 4096}), std::nullopt);
 }
 
+TEST(CrtcSteps, ACrtcThatWouldFallOutsideTheFinalScreenIsTurnedOffBeforeItShrinks) {
+    const CrtcState left{1, {{0, 0}, {1920, 1080}}, 10, 1, {100}};
+    const CrtcState right{2, {{1920, 0}, {2560, 1440}}, 11, 1, {101}};
+    CrtcState below = right;
+    below.area.origin = {0, 1080};
+    // A row becomes a column: the screen goes from 4480x1440 to 2560x2520, never to 4480x2520.
+    const CrtcSteps steps = crtcSteps({{1, left}, {2, right}}, {left, below}, {2560, 2520});
+    ASSERT_EQ(steps.turnOff.size(), 1u);
+    EXPECT_EQ(steps.turnOff[0].id, 2u);
+    EXPECT_EQ(steps.turnOff[0].mode, 0u);
+    EXPECT_TRUE(steps.turnOff[0].outputs.empty());
+    EXPECT_EQ(steps.set, (std::vector<CrtcState>{below}));
+}
+
+TEST(CrtcSteps, ACrtcThatFitsTheFinalScreenMovesWithoutGoingOffAndOneUnchangedIsLeftAlone) {
+    const CrtcState left{1, {{0, 0}, {1920, 1080}}, 10, 1, {100}};
+    const CrtcState right{2, {{1920, 0}, {1280, 1024}}, 11, 1, {101}};
+    CrtcState swappedLeft = left, swappedRight = right;
+    swappedRight.area.origin = {0, 0};
+    swappedLeft.area.origin = {1280, 0};
+    const CrtcSteps steps =
+        crtcSteps({{1, left}, {2, right}}, {swappedLeft, swappedRight}, {3200, 1080});
+    EXPECT_TRUE(steps.turnOff.empty());
+    EXPECT_EQ(steps.set.size(), 2u);
+    EXPECT_TRUE(crtcSteps({{1, left}, {2, right}}, {left, right}, {3200, 1080}).set.empty());
+}
+
 TEST(WindowIcon, PicksTheSmallestPictureAtLeastAsWideAsWanted) {
     // A 1x1, a 2x2 and a 4x1 picture, one after the other.
     const std::vector<std::uint32_t> data{1,          1,          0xff000001, 2, 2, 0xff000002,

@@ -23,7 +23,13 @@
 
 namespace orvane::testing {
 
+#ifndef ORVANE_TEST_FOUR_OUTPUTS
 inline constexpr const char* testOutputSizes[] = {"1920x1080", "2560x1440", "1280x1024"};
+#else
+// For the tests that the build runs again with a fourth output.
+inline constexpr const char* testOutputSizes[] = {"1920x1080", "2560x1440", "1280x1024",
+                                                  "1920x1080"};
+#endif
 // The kind of desktop that the build names for this test binary: an option of
 // scripts/test-desktop (--unprobed, --xvfb), or nothing for the Xorg desktop as it is set up.
 inline constexpr std::string_view testDesktopKind = ORVANE_TEST_DESKTOP_KIND;

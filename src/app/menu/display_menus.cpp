@@ -1,31 +1,15 @@
 #include "app/menu/display_menus.h"
 
-#include "core/display_arrangement.h"
+#include "core/display_changes.h"
 #include "core/window_helpers.h"
-#include "support/log.h"
 
 #include <algorithm>
 
 namespace orvane::app {
 namespace {
 
-platform::DisplayConfiguration* configuration() {
-    auto* found = platform::current().displayConfiguration;
-    if (!found)
-        log::appLogger().error("This desktop cannot change the display arrangement");
-    return found;
-}
-
 bool contains(const std::vector<DisplayID>& list, DisplayID display) {
     return std::find(list.begin(), list.end(), display) != list.end();
-}
-
-std::vector<PlacedDisplay> activeDisplaysInPlace() {
-    auto& displays = platform::current().displays;
-    std::vector<PlacedDisplay> placed;
-    for (const DisplayID display : displays.activeDisplays())
-        placed.push_back({display, displays.bounds(display)});
-    return placed;
 }
 
 MenuItem mirrorTarget(OrvaneState& state, DisplayID display, DisplayID target) {
@@ -62,35 +46,21 @@ MenuItem mirroringDisplayMenu(OrvaneState& state, DisplayID display) {
 } // namespace
 
 void makeMainDisplay(OrvaneState& state, DisplayID display) {
-    const DisplayID current = platform::current().displays.mainDisplay();
-    if (current != display)
-        swapDisplayOrigins(current, display);
-    state.mainDisplay.set(display);
-}
-
-void swapDisplayOrigins(DisplayID currentMain, DisplayID newMain) {
-    auto* config = configuration();
-    if (!config)
-        return;
-    const auto placements = swappedArrangement(activeDisplaysInPlace(), currentMain, newMain);
-    if (placements.empty()) {
-        log::appLogger().error("Cannot swap displays %d and %d: not both are active displays",
-                               currentMain, newMain);
-        return;
-    }
-    config->arrange(placements, newMain);
+    if (platform::current().displays.mainDisplay() != display)
+        changeMainDisplay(display);
+    state.followMainDisplay();
 }
 
 void mirrorDisplay(OrvaneState& state, DisplayID display, DisplayID master) {
-    if (auto* config = configuration())
-        config->mirror(display, master);
+    startMirroring(display, master, state.mirroredArrangements);
     state.updateDisplayLists();
+    state.followMainDisplay();
 }
 
 void stopMirroring(OrvaneState& state, DisplayID display) {
-    if (auto* config = configuration())
-        config->stopMirroring(display);
+    endMirroring(display, state.mirroredArrangements);
     state.updateDisplayLists();
+    state.followMainDisplay();
 }
 
 MenuItem mainDisplayMenu(OrvaneState& state) {

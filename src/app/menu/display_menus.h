@@ -1,21 +1,18 @@
 #pragma once
 
-// The "Main Display" and "Mirror Display" submenus and the arrangement changes behind them. The
-// changes go through the desktop's display configuration; a refused one leaves the arrangement
-// as the desktop has it.
+// The "Main Display" and "Mirror Display" submenus and the arrangement changes behind them
+// (core/display_changes.h). A refused change leaves the arrangement as the desktop has it.
 
 #include "app/menu/menu_model.h"
 #include "core/orvane_state.h"
 
 namespace orvane::app {
 
-// Makes the display the main one, exchanging its place with the current main display's unless
-// it already is; `mainDisplay` is set to it in any case.
+// Makes the display the main one unless it already is, in one configuration that keeps the
+// arrangement whole and the windows on their displays. `mainDisplay` then follows the desktop's
+// main display, whether the configuration was applied or refused.
 void makeMainDisplay(OrvaneState& state, DisplayID display);
-// Exchanges the two displays' places in the row of active displays and makes the second main,
-// in one configuration.
-void swapDisplayOrigins(DisplayID currentMain, DisplayID newMain);
-// One configuration, then the display lists are read again.
+// One configuration each, then the display lists and the main display are read again.
 void mirrorDisplay(OrvaneState& state, DisplayID display, DisplayID master);
 void stopMirroring(OrvaneState& state, DisplayID display);
 
