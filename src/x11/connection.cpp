@@ -80,11 +80,12 @@ Connection::Connection(const char* displayName) : Connection() {
     if (randr && randr->present && randrVersion &&
         (randrVersion->major_version > 1 || randrVersion->minor_version >= 2)) {
         randrEventBase = randr->first_event;
-        // Output, CRTC and screen changes make the kept display layout out of date.
-        xcb_randr_select_input(connection, root,
-                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+        // Output, CRTC and screen changes make the kept display layout out of date, and so does
+        // an output's new EDID (another monitor on the same connector), which names the display.
+        xcb_randr_select_input(
+            connection, root,
+            XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
     }
     resourcePids = res && res->present && resVersion &&
                    (resVersion->server_major > 1 || resVersion->server_minor >= 2);
