@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the front window takes to reach the next or previous display once its hot key is let
 // go, with the orvane program itself, against the same moves made by one configure request from
 // a client and by one xdotool process each.

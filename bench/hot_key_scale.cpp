@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the time from a hot key's release to the front window at its new place grows with the
 // windows open beside it, for the orvane program itself, against one configure request from a
 // client for the same frame in the same rounds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How Orvane's resident memory grows in long use: a randomized session of windows opened,
 // activated and closed, hot key moves of the front window and changes of the primary display,
 // with the orvane program's resident set sampled all along; the growth after a warm-up, per hour.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long moving every window of the recent applications to the next or previous display
 // takes per window, against the same moves made by one wmctrl call per window.
 //

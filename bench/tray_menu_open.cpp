@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long Orvane's tray menu takes to open, and what Orvane costs while nothing happens.
 //
 //   bench_tray_menu_open [--opens N]

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package (cpack -G DEB, run by scripts/package). Its dependencies come from the
 # shared libraries the program links (dpkg-shlibdeps), so they follow the build machine's
 # Debian release, and from the Qt plug-ins it loads at run time, which no link shows. It

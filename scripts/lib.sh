@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvane developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the scripts: package installation and the format check.
 
 # Installs, with apt, every package named in the given list that is not installed yet.

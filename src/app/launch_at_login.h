@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Launch at login on a Linux desktop: an XDG autostart entry, "orvane.desktop" in the user's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The orvane program: Qt's event loop is the main loop, the X11 desktop's connection is watched
 // by it, and the state object and the store start as the application's start-up describes. The
 // objects below are owned here and go in the reverse order of their making.

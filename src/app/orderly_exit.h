@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // How Orvane ends: the event loop stops (the tray's Quit, or SIGTERM, SIGINT or SIGHUP from the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A StatusNotifierItem host (Xfce's panel, KDE Plasma) draws a Qt tray icon's exported menu

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Orvane's icon in the tray (StatusNotifierItem where the desktop hosts it, XEmbed elsewhere)

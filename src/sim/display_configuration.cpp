@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The in-memory desktop's display configuration: the arrangement changes as a desktop would make
 // them, so that the menu's actions can be followed without a server.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The outer frames of managed windows: read with their decorations (_NET_FRAME_EXTENTS), border,

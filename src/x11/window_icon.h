@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A window's own pictures (_NET_WM_ICON): a list of width, height and width×height ARGB pixels.

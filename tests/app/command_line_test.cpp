@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The command line: help and version answered at once, anything else refused with the usage and
 // status 2, no arguments to run.
 

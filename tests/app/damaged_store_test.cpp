@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A store found damaged while Orvane runs, as the user meets it: a message box that names the
 // file, and Orvane's end only once the box is closed, with the file as it was.
 

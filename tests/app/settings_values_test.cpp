@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plain rules of the Settings window and launch at login, as tables of values: the tab of a
 // stored value, the recent-app count's slider, the Help menu's addresses, the autostart
 // folder and the Exec key of the autostart entry, and the entry written and removed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Settings window on Qt's offscreen platform with the in-memory desktop: the tab it opens on,
 // the General tab's controls filled from the stored settings without writing them, each control
 // writing its setting when it changes, launch at login with its failures, and the menu bar.

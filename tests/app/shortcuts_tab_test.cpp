@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder control and the Shortcuts tab on Qt's offscreen platform, over a store in a
 // temporary folder and the state object on the in-memory desktop. Key events carry the X key
 // code and the modifiers held before them, as X delivers them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tray's Qt side without a screen (Qt's offscreen platform): the occlusion of Orvane's own
 // windows reaching the state object's notifications, the menu drawn from its model with its key
 // equivalents, the tray's menu following the state object, the tray picture at the sizes trays

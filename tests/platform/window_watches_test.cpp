@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window watches that both desktops hand to the core: the core adds and removes their
 // notifications from any thread while the desktop's thread delivers them.
 

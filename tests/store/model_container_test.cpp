@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "log_capture.h"
 #include "store/model_container.h"
 #include "temporary_store.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Application life cycles read from successive client lists.
 
 #include "x11/application_tracker.h"

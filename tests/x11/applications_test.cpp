@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Running-application records from processes, window classes and installed desktop entries.
 
 #include "x11/applications.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening the X11 desktop where there is no X server to open.
 
 #include "x11/desktop.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The X11 desktop against a real X server: displays from RandR monitors, window lists from the
 // window manager, applications from the processes behind the windows.
 

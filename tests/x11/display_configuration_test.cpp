@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Changes of the display arrangement as the menu makes them, on a real X server with three (or
 // four) outputs in a row, read back as the desktop and as xrandr see them, with windows of real
 // clients on the outputs.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The display arrangement as the X11 desktop derives it from RandR monitors, or from the outputs
 // of a server without them.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Outer frames of decorated windows and the requests that put a frame where it is asked to be.
 
 #include "x11/frame_geometry.h"

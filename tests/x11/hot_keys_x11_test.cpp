@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // System-wide hot keys as X key grabs, typed through XTEST by another client, as a person at
 // the keyboard (or xdotool) would type them.
 

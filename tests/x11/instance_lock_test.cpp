@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One Orvane per display: the first instance holds the lock, a later one asks it to show its
 // Settings window, and the holder takes only that request in its own form.
 

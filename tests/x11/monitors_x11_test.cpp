@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The displays of desktops that are set up in other ways than the usual test desktop: Xorg whose
 // outputs nobody probed, and Xvfb split into monitors by a client.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a move asks the X server for: only what it moves, and nothing at all at a hot key's
 // release once the press has read ahead. Requests are counted by the sequence numbers of the
 // desktop's connection.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Application notifications and window-creation watches of the X11 desktop, from real
 // clients under a real window manager, and the core's "Open App In" move driven by them.
 

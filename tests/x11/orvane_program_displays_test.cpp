@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The orvane program's moves reach every display the window manager places windows on: on the
 // usual desktops, on a desktop whose outputs nobody probed (they read "disconnected"), and on
 // Xvfb with monitors set by a client.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The orvane program as a user runs it: shortcuts stored in its database, typed on the keyboard
 // (through XTEST), move real windows on a desktop of three displays.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the running program tells its user about its files, on the test desktop: a store damaged
 // while it runs, a settings file it cannot write, and an autostart entry made or removed by
 // someone else. Driven from the tray and the keyboard as a user drives it.

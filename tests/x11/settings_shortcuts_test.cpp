@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Shortcuts tab of the running program, driven as a keyboard user drives it: "Settings"
 // from the tray menu, Control+Tab to the Shortcuts tab, Tab to a recorder and Space to record
 // there, then the combination typed through XTEST. What is recorded is read back from db.sqlite

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Settings window of the running program on the test desktop: opened from the tray menu,
 // driven with the keyboard, its tab remembered across a restart, launch at login written where
 // the session looks for it, with screenshots of both tabs.

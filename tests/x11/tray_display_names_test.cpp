@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The display submenus of the tray menu name the displays by their monitors, on outputs that
 // carry an EDID, as a driver gives them for the monitors it reads.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Orvane's tray icon and menu on the test desktop's XEmbed tray (trayer), driven as a user
 // drives them: a click on the icon, then the arrow keys, Return and the menu's own keys (Ctrl+,
 // and Ctrl+Q) in the open menu.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An X client for the desktop tests: maps one window per argument, of the EWMH type the
 // argument names (normal, dialog, utility, dock), then waits until it is ended.
 //

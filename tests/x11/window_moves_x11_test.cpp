@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The core's window moves on the X11 desktop, with real windows under a real window manager.
 
 #include "core/window_helpers.h"

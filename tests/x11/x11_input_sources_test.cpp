@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The X server's keyboard layouts, changed the way a user or a layout switcher changes them.
 // Runs its own Xvfb, found through -displayfd so that no display number is assumed.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Orvane's icon on Xfce's panel, which hosts StatusNotifierItems and draws their exported menus
 // itself, light or dark as the build names the desktop: the panel draws the theme icon in its
 // own colours, and either click opens the panel's menu beside the icon.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "xtest_keyboard.h"
 
 #include "keyboard/x_key_codes.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pure pieces of an update check: ordering versions, reading the feed, and which addresses
 // may be fetched at all.
 

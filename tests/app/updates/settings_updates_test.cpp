@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The update row and the "Check for Updates" item in the Settings window, both showing one
 // updater, on Qt's offscreen platform with the state object on the in-memory desktop.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The update row, the "Check for Updates" action and the outcome dialogs on Qt's offscreen
 // platform, with the updater checking a web server inside the test.
 

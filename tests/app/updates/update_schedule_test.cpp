@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Automatic update checks on the manual main queue: the virtual clock moves the timer, and a
 // wall clock that the test can set apart from it stands for the machine's calendar time.
 

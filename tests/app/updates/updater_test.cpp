@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Update checks against a web server inside the test: each outcome, the refusals, and
 // canCheckForUpdates around a running check. The automatic schedule runs on the manual queue.
 
