@@ -193,6 +193,7 @@ int run(int opens) {
     if (const auto problem = testing::storeShortcutKeys(home.path(), {}, startLimit))
         throw Failure(*problem);
     Clients clients;
+    const auto started = Clock::now();
     const auto orvane = clients.start(
         testing::programCommand(ORVANE_PROGRAM, home.path(), home.path() / "orvane.log"));
     if (!orvane)
@@ -202,9 +203,13 @@ int run(int opens) {
     std::optional<testing::FoundWindow> icon;
     const auto deadline = Clock::now() + startLimit;
     while (!(icon = observer.trayIcon()) && Clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(1ms);
     if (!icon)
         throw Failure("Orvane's icon is not in the tray (is a tray host running?)");
+    // Found by asking the server every millisecond: a millisecond or two later than the map.
+    std::cout << "From the start of the program to its icon in the tray: "
+              << std::chrono::duration<double, std::milli>(Clock::now() - started).count()
+              << " ms\n";
 
     x11::Desktop desktop(displayToMeasureOn());
     for (int i = 0; i < 12; ++i) {

@@ -157,24 +157,30 @@ int run(int argc, char** argv) {
     const app::LaunchAtLogin launchAtLogin(
         app::autostartFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
         QCoreApplication::applicationFilePath().toStdString());
-    app::SettingsWindow settings(
-        {state,
-         userDefaults,
-         launchAtLogin,
-         {ORVANE_WEBSITE_URL, ORVANE_DOCUMENTATION_URL, ORVANE_LICENSES_URL}});
-    settings.setShortcutsPage(
-        new app::ShortcutsTab(state, sharedModelContainer(), [&hotKeys](std::uint32_t xKeyCode) {
-            return hotKeys->virtualKeyForXKeyCode(xKeyCode);
-        }));
-    settings.setUpdateRow(new app::UpdateRow(updater));
-    settings.setCheckForUpdatesAction(new app::CheckForUpdatesAction(updater));
-    notifications.watch(settings);
+    // Built when first asked for: most runs never show it, and building it costs start-up time.
+    std::unique_ptr<app::SettingsWindow> settings;
+    const auto showSettings = [&] {
+        if (!settings) {
+            settings = std::make_unique<app::SettingsWindow>(app::SettingsServices{
+                state,
+                userDefaults,
+                launchAtLogin,
+                {ORVANE_WEBSITE_URL, ORVANE_DOCUMENTATION_URL, ORVANE_LICENSES_URL}});
+            settings->setShortcutsPage(new app::ShortcutsTab(
+                state, sharedModelContainer(), [&hotKeys](std::uint32_t xKeyCode) {
+                    return hotKeys->virtualKeyForXKeyCode(xKeyCode);
+                }));
+            settings->setUpdateRow(new app::UpdateRow(updater));
+            settings->setCheckForUpdatesAction(new app::CheckForUpdatesAction(updater));
+            notifications.watch(*settings);
+        }
+        settings->bringAppToFront();
+    };
     const auto secondStarts = desktop->addEventHandler([&](const xcb_generic_event_t& event) {
         if (instance.asksToShowSettings(event))
-            settings.bringAppToFront();
+            showSettings();
     });
-    app::Tray tray(state, {[&settings] { settings.bringAppToFront(); }, &app::quit},
-                   app::ApplicationIcons(*desktop));
+    app::Tray tray(state, {showSettings, &app::quit}, app::ApplicationIcons(*desktop));
     notifications.watch(tray.menu());
     tray.show();
     return application.exec();

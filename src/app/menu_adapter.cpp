@@ -3,8 +3,11 @@
 
 #include "app/menu_adapter.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QShortcut>
+#include <QStyle>
+#include <map>
 
 namespace orvane::app {
 namespace {
@@ -70,6 +73,12 @@ void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
                          [action] { action->setChecked(true); });
 }
 
+QIcon drawnSymbol(const std::string& name) {
+    const QIcon source(":/icons/" + QString::fromStdString(name) + ".svg");
+    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    return QIcon(source.pixmap(QSize(side, side), qApp->devicePixelRatio()));
+}
+
 } // namespace
 
 void drawMenu(QMenu& menu, const std::vector<MenuItem>& items, const IconSource& icons) {
@@ -88,7 +97,14 @@ void drawMenu(QMenu& menu, const std::vector<MenuItem>& items, const IconSource&
 }
 
 QIcon symbolIcon(const std::string& name) {
-    return QIcon(":/icons/" + QString::fromStdString(name) + ".svg");
+    // Qt's pixmap cache is off, so an SVG icon would be parsed and drawn again each time a row
+    // paints it: each symbol is drawn once, at the menu's icon size, and kept for the process.
+    // Never freed: a pixmap must not outlive the application object, a static would.
+    static auto* const drawn = new std::map<std::string, QIcon, std::less<>>;
+    auto found = drawn->find(name);
+    if (found == drawn->end())
+        found = drawn->emplace(name, drawnSymbol(name)).first;
+    return found->second;
 }
 
 } // namespace orvane::app

@@ -63,7 +63,16 @@ void Tray::show() {
 }
 
 void Tray::rebuild() {
-    drawMenu(menu_, menubarMenu(state_, commands_), icons_);
+    auto items = menubarMenu(state_, commands_);
+    const bool sameDisplays =
+        state_.onlineDisplays.get() == drawnOnline_ && state_.activeDisplays.get() == drawnActive_;
+    if (drawnOnce_ && sameDisplays && showsTheSame(items, drawn_))
+        return;
+    drawMenu(menu_, items, icons_);
+    drawn_ = std::move(items);
+    drawnOnline_ = state_.onlineDisplays.get();
+    drawnActive_ = state_.activeDisplays.get();
+    drawnOnce_ = true;
 }
 
 void Tray::rebuildSoon() {

@@ -27,6 +27,8 @@ public:
     QMenu& menu() { return menu_; }
 
 private:
+    // Draws the menu again when what it shows, or a display its rows act on, changed since it
+    // was last drawn: an unchanged menu opens without building a single row.
     void rebuild();
     // A change while the menu is open is drawn once the action that caused it has returned.
     void rebuildSoon();
@@ -42,6 +44,11 @@ private:
     std::unique_ptr<MenuStatusNotifierItem> item_;
     std::vector<platform::Subscription> watching_;
     bool rebuildQueued_ = false;
+    std::vector<MenuItem> drawn_;
+    // The rows' actions hold these displays: a new one needs new actions even under old titles.
+    std::vector<DisplayID> drawnOnline_;
+    std::vector<DisplayID> drawnActive_;
+    bool drawnOnce_ = false;
 };
 
 } // namespace orvane::app

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -261,6 +262,33 @@ TEST_F(TrayMenu, OpensWithTheDisplaysAsTheyAreNow) {
     EXPECT_EQ(rowsOf(tray->menu(), "Main Display"), (Lines{"DUMMY0 [icon]", "DUMMY1"}));
 }
 
+// Opening the menu again with nothing changed draws no row: the very actions of the last time
+// show, and still act.
+TEST_F(TrayMenu, OpensAgainWithTheRowsAlreadyDrawnWhenNothingChanged) {
+    open();
+    const QPointer<QAction> mainDisplay = tray->menu().actions().at(6);
+    ASSERT_EQ(mainDisplay->text(), "Main Display");
+    const QPointer<QAction> row = mainDisplay->menu()->actions().at(1);
+    tray->menu().close();
+    open();
+    ASSERT_FALSE(row.isNull()) << "the menu was drawn again";
+    EXPECT_EQ(tray->menu().actions().at(6), mainDisplay.data());
+    row->trigger();
+    EXPECT_EQ(state->mainDisplay.get(), 2u);
+}
+
+// A change made while the menu was closed shows the moment it opens again.
+TEST_F(TrayMenu, OpensAgainWithWhatChangedWhileItWasClosed) {
+    open();
+    tray->menu().close();
+    state->mainDisplay.set(2);
+    state->openAppInDisplay.set(3);
+    open();
+    EXPECT_EQ(rowsOf(tray->menu(), "Main Display"), (Lines{"DUMMY0", "DUMMY1 [icon]", "DUMMY2"}));
+    EXPECT_EQ(rowsOf(tray->menu(), "Open App In"),
+              (Lines{"Main Display", "---", "DUMMY0", "DUMMY1", "DUMMY2 [checkmark]"}));
+}
+
 struct OpenMenuChange {
     const char* field;
     std::function<void(OrvaneState&)> change;
@@ -318,6 +346,15 @@ TEST_P(OpenMenuChanges, AreDrawnWhileItShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, OpenMenuChanges, ::testing::ValuesIn(openMenuChanges));
+
+// The menu's symbols are drawn once and the same picture serves every row and every opening.
+TEST_F(TrayWidgets, EachSymbolIsDrawnOnceAndKept) {
+    const QIcon first = symbolIcon("m.circle");
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first.availableSizes().isEmpty());
+    EXPECT_EQ(symbolIcon("m.circle").cacheKey(), first.cacheKey());
+    EXPECT_NE(symbolIcon("display.2").cacheKey(), first.cacheKey());
+}
 
 // Pixels that are neither empty nor full: an edge between pixels. A drawing shown at its own
 // size has them only where the arrowhead runs at 45 degrees; a scaled one along every edge.

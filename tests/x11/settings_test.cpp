@@ -44,7 +44,9 @@ protected:
     WindowID activeSettings() {
         std::string shown;
         const bool active = eventually([&] {
-            shown = run({"sh", "-c", "xdotool search --onlyvisible --name '^Orvane Settings$'"});
+            // Nothing found yet is no failure: the window may still be on its way.
+            shown = run(
+                {"sh", "-c", "xdotool search --onlyvisible --name '^Orvane Settings$' || true"});
             return !shown.empty() && run({"xdotool", "getactivewindow"}) == shown;
         });
         EXPECT_TRUE(active) << "shown: " << shown << log();

@@ -8,6 +8,7 @@
 
 #include "platform/applications.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,21 @@ struct MenuItem {
 
 inline MenuIcon symbol(std::string name) {
     return {MenuIcon::Kind::symbol, std::move(name)};
+}
+
+// Whether two menus read and look the same: kinds, titles, pictures, check marks, keys and
+// submenus. Actions cannot be compared and are not.
+bool showsTheSame(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b);
+
+inline bool showsTheSame(const MenuItem& a, const MenuItem& b) {
+    return a.kind == b.kind && a.title == b.title && a.icon == b.icon && a.checked == b.checked &&
+           a.keyEquivalent == b.keyEquivalent && !a.action == !b.action &&
+           showsTheSame(a.children, b.children);
+}
+
+inline bool showsTheSame(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const MenuItem& x, const MenuItem& y) { return showsTheSame(x, y); });
 }
 
 } // namespace orvane::app
