@@ -11,6 +11,7 @@
 #include "app/settings_window.h"
 #include "app/shortcuts_tab.h"
 #include "app/startup.h"
+#include "app/translations.h"
 #include "app/tray.h"
 #include "app/updates/update_controls.h"
 #include "app/web_pages.h"
@@ -108,6 +109,7 @@ int run(int argc, char** argv) {
     });
 
     QApplication application(argc, argv);
+    app::installTranslations(ORVANE_TRANSLATIONS_DIR);
     QApplication::setApplicationName("Orvane");
     QApplication::setApplicationVersion(ORVANE_VERSION);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,5 +1,7 @@
 #include "app/menu_adapter.h"
 
+#include "app/symbolic_icon.h"
+
 #include <QMenu>
 #include <QShortcut>
 
@@ -85,7 +87,7 @@ void drawMenu(QMenu& menu, const std::vector<MenuItem>& items, const IconSource&
 }
 
 QIcon symbolIcon(const std::string& name) {
-    return QIcon(":/icons/" + QString::fromStdString(name) + ".svg");
+    return symbolicIcon(":/icons/" + QString::fromStdString(name) + ".svg");
 }
 
 } // namespace orvane::app

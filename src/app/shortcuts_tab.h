@@ -29,6 +29,8 @@ public:
 private:
     struct Row {
         OrvaneShortcut action;
+        // Its section and its own title, as a screen reader names its recorder.
+        QString name;
         QHBoxLayout* layout = nullptr;
         ShortcutRecordView* recorder = nullptr;
     };
