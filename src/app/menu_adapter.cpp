@@ -1,7 +1,9 @@
 #include "app/menu_adapter.h"
 
 #include "app/symbolic_icon.h"
+#include "app/user_text.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
 
@@ -34,7 +36,9 @@ void addKeyEquivalent(QMenu& menu, QAction* action) {
 }
 
 void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
-    const QString title = QString::fromStdString(item.title);
+    // The menu's own titles are text keys; names of displays and applications have no
+    // translation and stay as they are.
+    const QString title = QCoreApplication::translate(menuTexts, item.title.c_str());
     switch (item.kind) {
     case MenuItem::Kind::divider:
         menu.addSeparator();

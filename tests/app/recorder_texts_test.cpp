@@ -1,14 +1,18 @@
-// The recorder's texts go through Qt's translations: with a translation installed, what it shows,
-// what it says beside itself and what a screen reader hears are the translated texts, while the
-// key's own cap stays as the keyboard layout gives it.
+// The recorder's and the tray menu's texts go through Qt's translations: with a translation
+// installed, what the recorder shows, what it says beside itself and what a screen reader hears
+// are the translated texts, as are the menu's titles, while the key's own cap and the names of
+// applications stay as they are.
 
+#include "app/menu_adapter.h"
 #include "app/shortcuts_tab.h"
 #include "keyboard/x_key_codes.h"
 #include "offscreen_application.h"
 #include "state_fixture.h"
 #include "temporary_store.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -17,12 +21,12 @@ namespace orvane::app {
 namespace {
 
 // A translation that brackets every text it knows, and says which context asked; like every
-// translation, it knows no key cap.
+// translation, it knows no key cap and no application's name.
 class BracketingTranslation final : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override {
-        if (QString(source) == "→")
+        if (QString(source) == "→" || QString(source) == "XTerm")
             return {};
         return QString("[%1|%2]").arg(context, source);
     }
@@ -67,6 +71,21 @@ TEST_F(RecorderTexts, TheRecordersTextsAreTranslatedButTheKeyCap) {
     EXPECT_EQ(assigned->accessibleName(),
               "[ShortcutsTab|[ShortcutsTab|Front Window]: [ShortcutsTab|Move to Next Display]]");
     EXPECT_EQ(assigned->cancelButton()->accessibleName(), "[ShortcutRecorder|Cancel Recording]");
+}
+
+TEST_F(RecorderTexts, TheMenusTitlesAreTranslatedButApplicationNames) {
+    QMenu menu;
+    drawMenu(menu,
+             {MenuItem::submenu(textKey("Menu", "Recent Apps"),
+                                {MenuItem::item(textKey("Menu", "To Next Display"), nullptr)}),
+              MenuItem::item("XTerm", nullptr)},
+             [](const MenuIcon&) { return QIcon(); });
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        titles << action->text();
+    for (const QAction* action : menu.actions().front()->menu()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"[Menu|Recent Apps]", "XTerm", "[Menu|To Next Display]"}));
 }
 
 } // namespace

@@ -22,16 +22,16 @@ UserText refusalText(const GrabResult& result) {
     case GrabResult::Outcome::granted:
         return {};
     case GrabResult::Outcome::alreadyHeld:
-        return {textKey(recorderTexts, "Used by another Orvane shortcut")};
+        return {textKey("ShortcutRecorder", "Used by another Orvane shortcut")};
     case GrabResult::Outcome::heldElsewhere:
         if (result.xError == GrabResult::badAccess)
-            return {textKey(recorderTexts, "Used by another program")};
-        return {textKey(recorderTexts, "Refused by the X server (error %1)"),
+            return {textKey("ShortcutRecorder", "Used by another program")};
+        return {textKey("ShortcutRecorder", "Refused by the X server (error %1)"),
                 std::to_string(result.xError)};
     case GrabResult::Outcome::noSuchKey:
-        return {textKey(recorderTexts, "No such key on this keyboard")};
+        return {textKey("ShortcutRecorder", "No such key on this keyboard")};
     case GrabResult::Outcome::noConnection:
-        return {textKey(recorderTexts, "No connection to the X server")};
+        return {textKey("ShortcutRecorder", "No connection to the X server")};
     }
     return {};
 }
@@ -111,13 +111,13 @@ RecorderAppearance ShortcutRecorder::appearance() const {
         return {glyphTexts(shortcut_.useCommand, shortcut_.useOption, shortcut_.useControl,
                            shortcut_.useShift, shortcut_.keyCode),
                 true, true};
-    return {{textKey(recorderTexts, "Recording...")}, false, true};
+    return {{textKey("ShortcutRecorder", "Recording...")}, false, true};
 }
 
 // A failed save comes first: the row shown is then the stored one, whose hot key was not touched.
 RecorderAppearance ShortcutRecorder::idleAppearance() const {
     if (!rowIsAssigned())
-        return {{textKey(recorderTexts, "Click to Record")}, false, false, saveFailureText()};
+        return {{textKey("ShortcutRecorder", "Click to Record")}, false, false, saveFailureText()};
     RecorderAppearance shown{glyphTexts(shortcut_.useCommand, shortcut_.useOption,
                                         shortcut_.useControl, shortcut_.useShift,
                                         shortcut_.keyCode)};
@@ -133,7 +133,7 @@ RecorderAppearance ShortcutRecorder::idleAppearance() const {
 UserText ShortcutRecorder::saveFailureText() const {
     if (saveFailure_.empty())
         return {};
-    return {textKey(recorderTexts, "Not saved: %1"), saveFailure_};
+    return {textKey("ShortcutRecorder", "Not saved: %1"), saveFailure_};
 }
 
 // The modifiers always in the same order, whatever the order they were pressed in; the key's
@@ -142,13 +142,13 @@ std::vector<std::string> ShortcutRecorder::glyphTexts(bool command, bool option,
                                                       bool shift, std::uint16_t keyCode) const {
     std::vector<std::string> texts;
     if (control)
-        texts.push_back(textKey(recorderTexts, "Ctrl+"));
+        texts.push_back(textKey("ShortcutRecorder", "Ctrl+"));
     if (option)
-        texts.push_back(textKey(recorderTexts, "Alt+"));
+        texts.push_back(textKey("ShortcutRecorder", "Alt+"));
     if (shift)
-        texts.push_back(textKey(recorderTexts, "Shift+"));
+        texts.push_back(textKey("ShortcutRecorder", "Shift+"));
     if (command)
-        texts.push_back(textKey(recorderTexts, "Super+"));
+        texts.push_back(textKey("ShortcutRecorder", "Super+"));
     texts.push_back(keyText_(keyCode).value_or("?"));
     return texts;
 }

@@ -7,7 +7,7 @@
 // pending values last changed, and an incomplete one is dropped 2 seconds after. The waits run on
 // the main queue's clock. Main thread only.
 
-#include "app/recorder/user_text.h"
+#include "app/user_text.h"
 #include "core/orvane_state.h"
 #include "platform/main_queue.h"
 #include "store/model_container.h"

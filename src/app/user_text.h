@@ -17,8 +17,9 @@ struct UserText {
     bool operator==(const UserText&) const = default;
 };
 
-// The translation context of every text of the recorder.
+// The translation contexts of the recorder's texts and of the tray menu's, as textKey names them.
 inline constexpr const char* recorderTexts = "ShortcutRecorder";
+inline constexpr const char* menuTexts = "Menu";
 
 constexpr const char* textKey(const char* /*context*/, const char* source) {
     return source;
