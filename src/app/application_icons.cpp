@@ -3,6 +3,7 @@
 
 #include "app/application_icons.h"
 
+#include "app/symbolic_icon.h"
 #include "x11/window_icon.h"
 
 #include <QImage>
@@ -20,7 +21,7 @@ QIcon ApplicationIcons::operator()(const MenuIcon& icon) {
     if (picture.isNull())
         picture = QIcon::fromTheme("application-x-executable");
     if (picture.isNull())
-        picture = QIcon(":/icons/application.svg");
+        picture = symbolicIcon(":/icons/application.svg");
     kept_[key] = picture;
     return picture;
 }

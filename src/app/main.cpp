@@ -15,6 +15,7 @@
 #include "app/settings_window.h"
 #include "app/shortcuts_tab.h"
 #include "app/startup.h"
+#include "app/translations.h"
 #include "app/tray.h"
 #include "app/updates/update_controls.h"
 #include "app/web_pages.h"
@@ -112,6 +113,7 @@ int run(int argc, char** argv) {
     });
 
     QApplication application(argc, argv);
+    app::installTranslations(ORVANE_TRANSLATIONS_DIR);
     QApplication::setApplicationName("Orvane");
     // Qt gives Orvane's windows this class; its own record is named after it from the start.
     desktop->setOwnWindowClass({"orvane", QApplication::applicationName().toStdString()});

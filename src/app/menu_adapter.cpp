@@ -3,10 +3,12 @@
 
 #include "app/menu_adapter.h"
 
-#include <QApplication>
+#include "app/symbolic_icon.h"
+#include "app/user_text.h"
+
+#include <QCoreApplication>
 #include <QMenu>
 #include <QShortcut>
-#include <QStyle>
 #include <map>
 
 namespace orvane::app {
@@ -38,7 +40,9 @@ void addKeyEquivalent(QMenu& menu, QAction* action) {
 }
 
 void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
-    const QString title = QString::fromStdString(item.title);
+    // The menu's own titles are text keys; names of displays and applications have no
+    // translation and stay as they are.
+    const QString title = QCoreApplication::translate(menuTexts, item.title.c_str());
     switch (item.kind) {
     case MenuItem::Kind::divider:
         menu.addSeparator();
@@ -73,12 +77,6 @@ void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
                          [action] { action->setChecked(true); });
 }
 
-QIcon drawnSymbol(const std::string& name) {
-    const QIcon source(":/icons/" + QString::fromStdString(name) + ".svg");
-    const int side = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
-    return QIcon(source.pixmap(QSize(side, side), qApp->devicePixelRatio()));
-}
-
 } // namespace
 
 void drawMenu(QMenu& menu, const std::vector<MenuItem>& items, const IconSource& icons) {
@@ -97,13 +95,14 @@ void drawMenu(QMenu& menu, const std::vector<MenuItem>& items, const IconSource&
 }
 
 QIcon symbolIcon(const std::string& name) {
-    // Qt's pixmap cache is off, so an SVG icon would be parsed and drawn again each time a row
-    // paints it: each symbol is drawn once, at the menu's icon size, and kept for the process.
+    // Each symbol is made once and kept for the process; its engine keeps what it has drawn.
     // Never freed: a pixmap must not outlive the application object, a static would.
-    static auto* const drawn = new std::map<std::string, QIcon, std::less<>>;
-    auto found = drawn->find(name);
-    if (found == drawn->end())
-        found = drawn->emplace(name, drawnSymbol(name)).first;
+    static auto* const made = new std::map<std::string, QIcon, std::less<>>;
+    auto found = made->find(name);
+    if (found == made->end())
+        found =
+            made->emplace(name, symbolicIcon(":/icons/" + QString::fromStdString(name) + ".svg"))
+                .first;
     return found->second;
 }
 

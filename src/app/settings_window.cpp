@@ -3,6 +3,7 @@
 
 #include "app/settings_window.h"
 
+#include "app/symbolic_icon.h"
 #include "core/orvane_state.h"
 #include "platform/user_defaults.h"
 #include "support/log.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int windowMinimumWidth = 420;
 
+// A text marked where it is written, by QT_TRANSLATE_NOOP in this context.
 QString text(const char* source) {
     return QCoreApplication::translate("SettingsWindow", source);
 }
@@ -75,7 +77,7 @@ QHBoxLayout* row(QVBoxLayout* parent) {
 } // namespace
 
 SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(services)) {
-    setWindowTitle(text("Orvane Settings"));
+    setWindowTitle(QCoreApplication::translate("SettingsWindow", "Orvane Settings"));
     setWindowIcon(QIcon::fromTheme("orvane", QIcon(":/Orvane_Menubar_SVG.svg")));
     makeMenus();
 
@@ -83,10 +85,12 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
     auto* contentLayout = new QVBoxLayout(content);
     tabs_ = new ShowingTabFit;
     tabs_->setMinimumWidth(windowMinimumWidth);
-    tabs_->addTab(makeGeneralTab(), QIcon(":/icons/settings.general.svg"), text("General"));
+    tabs_->addTab(makeGeneralTab(), symbolicIcon(":/icons/settings.general.svg"),
+                  QCoreApplication::translate("SettingsWindow", "General"));
     auto* shortcuts = new QWidget;
     shortcutsPage_ = new QVBoxLayout(shortcuts);
-    tabs_->addTab(shortcuts, QIcon(":/icons/settings.shortcuts.svg"), text("Shortcuts"));
+    tabs_->addTab(shortcuts, symbolicIcon(":/icons/settings.shortcuts.svg"),
+                  QCoreApplication::translate("SettingsWindow", "Shortcuts"));
     contentLayout->addWidget(tabs_);
     settingsNotSaved_ = new QLabel;
     settingsNotSaved_->setObjectName("settingsNotSaved");
@@ -110,8 +114,9 @@ QWidget* SettingsWindow::makeGeneralTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
 
-    auto* title =
-        new QLabel(qtext(generalTitle(appVersionString(), text("Unknown Version").toStdString())));
+    auto* title = new QLabel(qtext(generalTitle(
+        appVersionString(),
+        QCoreApplication::translate("SettingsWindow", "Unknown Version").toStdString())));
     title->setObjectName("title");
     title->setFont(titleFont(title->font()));
     title->setAlignment(Qt::AlignHCenter);
@@ -122,7 +127,8 @@ QWidget* SettingsWindow::makeGeneralTab() {
     rows->setSpacing(10);
     layout->addLayout(rows);
 
-    launchAtLogin_ = new QCheckBox(text("Launch at Login"));
+    launchAtLogin_ =
+        new QCheckBox(QCoreApplication::translate("SettingsWindow", "Launch at Login"));
     rows->addWidget(launchAtLogin_);
     connect(launchAtLogin_, &QCheckBox::toggled, this,
             [this](bool on) { launchAtLoginChanged(on); });
@@ -141,7 +147,8 @@ QWidget* SettingsWindow::makeGeneralTab() {
     recentAppNumber_->setTickPosition(QSlider::TicksBelow);
     recentAppNumber_->setTickInterval(1);
     recentAppNumber_->setFocusPolicy(Qt::StrongFocus);
-    recentAppNumber_->setAccessibleName(text("Recent apps"));
+    recentAppNumber_->setAccessibleName(
+        QCoreApplication::translate("SettingsWindow", "Recent apps"));
     count->addWidget(recentAppNumber_);
     count->addWidget(new QLabel(QString::number(maximumRecentAppNumber)));
     connect(recentAppNumber_, &QSlider::valueChanged, this,
@@ -152,28 +159,38 @@ QWidget* SettingsWindow::makeGeneralTab() {
 }
 
 void SettingsWindow::makeMenus() {
-    applicationMenu_ = menuBar()->addMenu(text("&Orvane"));
-    about_ = applicationMenu_->addAction(text("&About Orvane"), this, [this] {
-        QMessageBox::about(
-            this, text("About Orvane"),
-            qtext(generalTitle(appVersionString(), text("Unknown Version").toStdString())) +
-                "\n\n" + text("Move windows between displays from the keyboard.") + "\n\n" +
-                text("Orvane is free software: you may share and change it under the GNU "
-                     "General Public License, version 3 or (at your choice) any later version. "
-                     "It comes with no warranty."));
-    });
+    applicationMenu_ = menuBar()->addMenu(QCoreApplication::translate("SettingsWindow", "&Orvane"));
+    about_ = applicationMenu_->addAction(
+        QCoreApplication::translate("SettingsWindow", "&About Orvane"), this, [this] {
+            QMessageBox::about(
+                this, QCoreApplication::translate("SettingsWindow", "About Orvane"),
+                qtext(generalTitle(appVersionString(),
+                                   QCoreApplication::translate("SettingsWindow", "Unknown Version")
+                                       .toStdString())) +
+                    "\n\n" +
+                    QCoreApplication::translate(
+                        "SettingsWindow", "Move windows between displays from the keyboard.") +
+                    "\n\n" +
+                    QCoreApplication::translate(
+                        "SettingsWindow",
+                        "Orvane is free software: you may share and change it under the GNU "
+                        "General Public License, version 3 or (at your choice) any later version. "
+                        "It comes with no warranty."));
+        });
     applicationMenu_->addSeparator();
-    QAction* quit = applicationMenu_->addAction(text("&Quit"), this, [this] { services_.quit(); });
+    QAction* quit = applicationMenu_->addAction(
+        QCoreApplication::translate("SettingsWindow", "&Quit"), this, [this] { services_.quit(); });
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* help = menuBar()->addMenu(text("&Help"));
+    QMenu* help = menuBar()->addMenu(QCoreApplication::translate("SettingsWindow", "&Help"));
     const auto page = [this](QMenu* menu, const char* title, const std::string& address) {
         menu->addAction(text(title), this, [this, address] { services_.openWebPage(address); });
     };
-    page(help, "&Website", services_.help.website);
-    page(help, "&Documentation", services_.help.documentation);
+    page(help, QT_TRANSLATE_NOOP("SettingsWindow", "&Website"), services_.help.website);
+    page(help, QT_TRANSLATE_NOOP("SettingsWindow", "&Documentation"), services_.help.documentation);
     help->addSeparator();
-    page(help, "Open-Source &Licenses", services_.help.licenses);
+    page(help, QT_TRANSLATE_NOOP("SettingsWindow", "Open-Source &Licenses"),
+         services_.help.licenses);
 }
 
 void SettingsWindow::setShortcutsPage(QWidget* page) {
@@ -271,8 +288,9 @@ void SettingsWindow::recentAppNumberChanged(double /*oldValue*/, double newValue
 }
 
 void SettingsWindow::showRecentAppNumber(std::int64_t count) {
-    recentAppNumberText_->setText(
-        qtext(rememberRecentAppsText(text("Remember recent %lld apps").toStdString(), count)));
+    recentAppNumberText_->setText(qtext(rememberRecentAppsText(
+        QCoreApplication::translate("SettingsWindow", "Remember recent %lld apps").toStdString(),
+        count)));
 }
 
 // Qt sends _NET_ACTIVE_WINDOW to an EWMH window manager for activateWindow(); a window manager

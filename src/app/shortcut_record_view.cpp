@@ -5,6 +5,7 @@
 
 #include "support/log.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -54,9 +55,6 @@ ModifierFlags modifiersAfter(const QKeyEvent& event) {
     return flags;
 }
 
-// Dark enough to read on a light window, light enough on a dark one.
-const QColor problemColour(0xc0, 0x1c, 0x28);
-
 QToolButton* smallButton(const QString& themeIcon, QStyle::StandardPixmap fallback,
                          const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -69,6 +67,18 @@ QToolButton* smallButton(const QString& themeIcon, QStyle::StandardPixmap fallba
     return button;
 }
 
+// A key cap is no text key: the template does not hold it, and it stays as the layout gives it.
+QString translated(const std::string& key) {
+    return QCoreApplication::translate(recorderTexts, key.c_str());
+}
+
+QString translated(const UserText& text) {
+    if (text.empty())
+        return {};
+    const QString shown = translated(text.key);
+    return shown.contains("%1") ? shown.arg(QString::fromStdString(text.argument)) : shown;
+}
+
 } // namespace
 
 ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
@@ -77,16 +87,14 @@ ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
     : QWidget(parent), recorder_(std::move(shortcut), state, container, std::move(keyText)),
       virtualKeyFor_(std::move(virtualKeyFor)), problem_(new QLabel(this)), pill_(new QHBoxLayout),
       texts_(new QLabel(this)),
-      cancel_(smallButton("edit-undo", QStyle::SP_ArrowBack, "Cancel Recording", this)),
-      clear_(smallButton("edit-clear", QStyle::SP_DialogDiscardButton, "Clear Shortcut", this)) {
+      cancel_(smallButton("edit-undo", QStyle::SP_ArrowBack,
+                          QCoreApplication::translate(recorderTexts, "Cancel Recording"), this)),
+      clear_(smallButton("edit-clear", QStyle::SP_DialogDiscardButton,
+                         QCoreApplication::translate(recorderTexts, "Clear Shortcut"), this)) {
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName("Shortcut");
     auto* row = new QHBoxLayout(this);
     row->setSpacing(6);
     row->setContentsMargins(0, 0, 0, 0);
-    QPalette warning = problem_->palette();
-    warning.setColor(QPalette::WindowText, problemColour);
-    problem_->setPalette(warning);
     row->addWidget(problem_, 0, Qt::AlignVCenter);
     pill_->setSpacing(0);
     pill_->setContentsMargins(5, 3, 5, 3);
@@ -212,11 +220,22 @@ void ShortcutRecordView::hideEvent(QHideEvent* event) {
 void ShortcutRecordView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor background = palette().color(QPalette::Highlight);
-    background.setAlphaF(0.1f);
-    painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight)) : Qt::NoPen);
-    painter.setBrush(background);
+    // A field of the palette, as a line edit is, so that its text reads in a light and a dark
+    // palette alike.
+    painter.setPen(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Mid));
+    painter.setBrush(palette().color(QPalette::Base));
     painter.drawRoundedRect(QRectF(pill_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+// What a screen reader says after the row's name: recording, the combination or that there is
+// none, and then why it does not work or was not saved.
+QString ShortcutRecordView::spokenState(const QString& shown, const QString& problem) const {
+    QString state = shown;
+    if (recorder_.isFocused())
+        state = QCoreApplication::translate(recorderTexts, "Recording");
+    else if (!recorder_.rowIsAssigned())
+        state = QCoreApplication::translate(recorderTexts, "No shortcut");
+    return problem.isEmpty() ? state : state + ", " + problem;
 }
 
 void ShortcutRecordView::refresh() {
@@ -235,20 +254,16 @@ void ShortcutRecordView::refresh() {
     const RecorderAppearance appearance = recorder_.appearance();
     QString shown;
     for (const auto& text : appearance.texts)
-        shown += QString::fromStdString(text);
+        shown += translated(text);
     texts_->setText(shown);
     QFont font = texts_->font();
     font.setStrikeOut(appearance.refused);
     texts_->setFont(font);
-    const QString problem = QString::fromStdString(appearance.problem);
+    const QString problem = translated(appearance.problem);
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());
-    setAccessibleDescription(problem);
-    QPalette colours = texts_->palette();
-    colours.setColor(
-        QPalette::WindowText,
-        palette().color(appearance.secondary ? QPalette::PlaceholderText : QPalette::Highlight));
-    texts_->setPalette(colours);
+    setAccessibleDescription(spokenState(shown, problem));
+    texts_->setForegroundRole(appearance.secondary ? QPalette::PlaceholderText : QPalette::Text);
     cancel_->setVisible(appearance.buttons);
     clear_->setVisible(appearance.buttons);
     update();

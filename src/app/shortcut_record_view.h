@@ -11,7 +11,8 @@
 // (a recording taken, cancelled or cleared, the focus moved away, the window hidden or closed, the
 // control destroyed: QWidget's destructor lets go of its grab, and the recorder's save task ends
 // with it). Beside it, a shortcut that does not work or a recording that was not saved says why,
-// in its text and in the control's accessible description.
+// in its text. A screen reader reads the control by its row's name (the owner sets it) and its
+// state in the accessible description: recording, the combination or none, and the problem.
 
 #include "app/recorder/shortcut_recorder.h"
 
@@ -58,6 +59,7 @@ private:
     bool leavesByKeyboard(const QKeyEvent& event);
     void startRecording();
     void refresh();
+    QString spokenState(const QString& shown, const QString& problem) const;
 
     ShortcutRecorder recorder_;
     VirtualKeyFor virtualKeyFor_;

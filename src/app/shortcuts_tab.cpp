@@ -5,6 +5,7 @@
 
 #include "support/log.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,9 +27,12 @@ ShortcutsTab::ShortcutsTab(OrvaneState& state, std::shared_ptr<ModelContainer> c
                                            {OrvaneShortcut::moveRecentAppsToNextDisplay},
                                            {OrvaneShortcut::moveRecentAppsToPreviousDisplay}}} {
     auto* sections = new QVBoxLayout(this);
-    sections->addWidget(section("Front Window", rows_[0], rows_[1]));
-    sections->addWidget(section("Front App", rows_[2], rows_[3]));
-    sections->addWidget(section("Recent Apps", rows_[4], rows_[5]));
+    sections->addWidget(
+        section(QCoreApplication::translate("ShortcutsTab", "Front Window"), rows_[0], rows_[1]));
+    sections->addWidget(
+        section(QCoreApplication::translate("ShortcutsTab", "Front App"), rows_[2], rows_[3]));
+    sections->addWidget(
+        section(QCoreApplication::translate("ShortcutsTab", "Recent Apps"), rows_[4], rows_[5]));
     sections->addStretch();
     storeChanges_ = container_->observeChanges([this] { followStoreSoon(); });
     followStore();
@@ -39,23 +43,25 @@ ShortcutRecordView* ShortcutsTab::recorderFor(OrvaneShortcut action) const {
     return row == rows_.end() ? nullptr : row->recorder;
 }
 
-// A grey header over a framed group of the two rows.
+// A dimmed header over a framed group of the two rows.
 QWidget* ShortcutsTab::section(const QString& title, Row& next, Row& previous) {
     auto* group = new QWidget(this);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* header = new QLabel(title, group);
-    QPalette grey = header->palette();
-    grey.setColor(QPalette::WindowText, Qt::gray);
-    header->setPalette(grey);
+    header->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(header);
     auto* frame = new QFrame(group);
     frame->setFrameShape(QFrame::StyledPanel);
     auto* rows = new QVBoxLayout(frame);
     for (Row* row : {&next, &previous}) {
+        const QString rowTitle =
+            row == &next ? QCoreApplication::translate("ShortcutsTab", "Move to Next Display")
+                         : QCoreApplication::translate("ShortcutsTab", "Move to Previous Display");
+        //: A screen reader's name of a shortcut recorder: the section, then the row.
+        row->name = QCoreApplication::translate("ShortcutsTab", "%1: %2").arg(title, rowTitle);
         row->layout = new QHBoxLayout;
-        row->layout->addWidget(
-            new QLabel(row == &next ? "Move to Next Display" : "Move to Previous Display", frame));
+        row->layout->addWidget(new QLabel(rowTitle, frame));
         row->layout->addStretch();
         rows->addLayout(row->layout);
     }
@@ -109,6 +115,7 @@ void ShortcutsTab::showRow(Row& row, const std::vector<AppShortcut>& stored) {
         return;
     row.recorder =
         new ShortcutRecordView(*first, state_, *container_, virtualKeyFor_, this, keyText_);
+    row.recorder->setAccessibleName(row.name);
     row.layout->addWidget(row.recorder);
 }
 

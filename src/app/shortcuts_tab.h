@@ -32,6 +32,8 @@ public:
 private:
     struct Row {
         OrvaneShortcut action;
+        // Its section and its own title, as a screen reader names its recorder.
+        QString name;
         QHBoxLayout* layout = nullptr;
         ShortcutRecordView* recorder = nullptr;
     };

@@ -8,6 +8,7 @@
 #include "app/settings_window.h"
 #include "core/orvane_state.h"
 #include "offscreen_application.h"
+#include "palettes.h"
 #include "state_fixture.h"
 
 #include <QAction>
@@ -503,6 +504,19 @@ TEST_F(SettingsWindowTest, ALargeFontGrowsTheWindowAndClipsNoText) {
         EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << kind;
         EXPECT_GE(widget->height(), widget->minimumSizeHint().height()) << kind;
     }
+}
+
+// The window in a dark palette, for the documentation (the Shortcuts tab's own test shows its
+// rows in it).
+TEST_F(SettingsWindowTest, ScreenshotInADarkPalette) {
+    QApplication::setPalette(darkPalette());
+    const auto window = makeWindow();
+    window->show();
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    QDir().mkpath(ORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(window->grab().save(ORVANE_SCREENSHOT_DIR "/settings-general-dark.png"));
+    QApplication::setPalette(QPalette());
 }
 
 } // namespace

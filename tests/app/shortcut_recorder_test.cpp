@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/recorder/localized_string.h"
 #include "app/recorder/shortcut_recorder.h"
 #include "state_fixture.h"
 #include "temporary_store.h"
@@ -337,8 +336,9 @@ TEST_F(ShortcutRecorderTest, ACombinationAnotherProgramHoldsIsSavedAndShownAsNot
     EXPECT_TRUE(stored().useControl);
     EXPECT_EQ(stored().keyCode, keyK);
     EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: -10"});
-    EXPECT_EQ(recorder->appearance(),
-              (RecorderAppearance{{"Ctrl+", "K"}, false, false, "Used by another program", true}));
+    EXPECT_EQ(
+        recorder->appearance(),
+        (RecorderAppearance{{"Ctrl+", "K"}, false, false, {"Used by another program"}, true}));
 
     changes = 0;
     record(option, keyK);
@@ -363,11 +363,11 @@ TEST_F(ShortcutRecorderTest, AStoredShortcutRefusedAtStartIsShownWhenTheLoadArri
     recorder = makeRecorder(row);
     int changes = 0;
     recorder->setOnChange([&] { ++changes; });
-    EXPECT_EQ(recorder->appearance().problem, "");
+    EXPECT_EQ(recorder->appearance().problem, UserText{});
 
     deliverHeldLoad();
     EXPECT_GT(changes, 0);
-    EXPECT_EQ(recorder->appearance().problem, "Used by another program");
+    EXPECT_EQ(recorder->appearance().problem, UserText{"Used by another program"});
     EXPECT_TRUE(recorder->appearance().refused);
     // Clearing the shortcut leaves nothing to warn of.
     recorder->clearAndStopRecording();
@@ -376,16 +376,16 @@ TEST_F(ShortcutRecorderTest, AStoredShortcutRefusedAtStartIsShownWhenTheLoadArri
 
 TEST(RefusalText, AGrabRefusedForAnotherReasonSaysThatReason) {
     using Outcome = GrabResult::Outcome;
-    const std::pair<GrabResult, std::string> cases[] = {
-        {{Outcome::granted}, ""},
-        {{Outcome::heldElsewhere, GrabResult::badAccess}, "Used by another program"},
-        {{Outcome::heldElsewhere, 2}, "Refused by the X server (error 2)"},
-        {{Outcome::alreadyHeld}, "Used by another Orvane shortcut"},
-        {{Outcome::noSuchKey}, "No such key on this keyboard"},
-        {{Outcome::noConnection}, "No connection to the X server"},
+    const std::pair<GrabResult, UserText> cases[] = {
+        {{Outcome::granted}, {}},
+        {{Outcome::heldElsewhere, GrabResult::badAccess}, {"Used by another program"}},
+        {{Outcome::heldElsewhere, 2}, {"Refused by the X server (error %1)", "2"}},
+        {{Outcome::alreadyHeld}, {"Used by another Orvane shortcut"}},
+        {{Outcome::noSuchKey}, {"No such key on this keyboard"}},
+        {{Outcome::noConnection}, {"No connection to the X server"}},
     };
     for (const auto& [result, text] : cases)
-        EXPECT_EQ(refusalText(result), text) << text;
+        EXPECT_EQ(refusalText(result), text) << text.key;
 }
 
 // A recording the store refuses must not look saved, nor work until a restart drops it: the
@@ -400,9 +400,9 @@ TEST_F(ShortcutRecorderTest, ASaveTheStoreRefusesGoesBackToTheStoredShortcutAndI
     EXPECT_EQ(recorder->shortcut().keyCode, keyK);
     EXPECT_TRUE(recorder->shortcut().useCommand);
     EXPECT_FALSE(recorder->shortcut().useControl);
-    EXPECT_EQ(
-        recorder->appearance(),
-        (RecorderAppearance{{"Super+", "K"}, false, false, "Not saved: database or disk is full"}));
+    EXPECT_EQ(recorder->appearance(),
+              (RecorderAppearance{
+                  {"Super+", "K"}, false, false, {"Not saved: %1", "database or disk is full"}}));
     EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
     EXPECT_FALSE(hotKeys.isRegistered(key1, Modifier::control | Modifier::alt));
     EXPECT_EQ(hotKeys.registrationCount(), 1u);
@@ -416,7 +416,8 @@ TEST_F(ShortcutRecorderTest, ASaveTheStoreRefusesGoesBackToTheStoredShortcutAndI
     EXPECT_EQ(stored().keyCode, keyK);
     EXPECT_EQ(recorder->shortcut().keyCode, keyK);
     EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super));
-    EXPECT_EQ(recorder->appearance().problem, "Not saved: database or disk is full");
+    EXPECT_EQ(recorder->appearance().problem,
+              (UserText{"Not saved: %1", "database or disk is full"}));
 
     allowWrites();
     record(control | option, key1);
@@ -424,14 +425,6 @@ TEST_F(ShortcutRecorderTest, ASaveTheStoreRefusesGoesBackToTheStoredShortcutAndI
     EXPECT_TRUE(hotKeys.isRegistered(key1, Modifier::control | Modifier::alt));
     EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
     EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Ctrl+", "Alt+", "1"}}));
-}
-
-TEST(LocalizedString, TheModifierGlyphsReadAsLinuxDesktopsPrintThem) {
-    EXPECT_EQ(localizedString("⌃"), "Ctrl+");
-    EXPECT_EQ(localizedString("⌥"), "Alt+");
-    EXPECT_EQ(localizedString("⇧"), "Shift+");
-    EXPECT_EQ(localizedString("⌘"), "Super+");
-    EXPECT_EQ(localizedString("Click to Record"), "Click to Record");
 }
 
 } // namespace

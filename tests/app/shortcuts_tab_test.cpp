@@ -373,7 +373,7 @@ TEST_F(ShortcutsTabTest, ThreeGreyHeadersAndSixRowsWithARecorderWhereARowIsStore
                            "Front App", "Move to Next Display", "Move to Previous Display",
                            "Recent Apps", "Move to Next Display", "Move to Previous Display"}));
     const auto* header = tab->findChildren<QLabel*>().front();
-    EXPECT_EQ(header->palette().color(QPalette::WindowText), QColor(Qt::gray));
+    EXPECT_EQ(header->foregroundRole(), QPalette::PlaceholderText);
     int recorders = 0;
     for (const QWidget* child : tab->findChildren<QWidget*>())
         recorders += dynamic_cast<const ShortcutRecordView*>(child) ? 1 : 0;
@@ -459,7 +459,7 @@ TEST_F(ShortcutsTabTest, ARefusedGrabAndARefusedSaveSayWhyBesideTheRecorder) {
     EXPECT_EQ(first()->text(), "Ctrl+Alt+K");
     EXPECT_EQ(first()->problem(), "Used by another program");
     EXPECT_TRUE(shownBeside());
-    EXPECT_EQ(first()->accessibleDescription(), "Used by another program");
+    EXPECT_EQ(first()->accessibleDescription(), "Ctrl+Alt+K, Used by another program");
 
     testing::openByHand(folder.storeFile())
         .exec("CREATE TRIGGER refuse BEFORE UPDATE ON AppShortcut BEGIN "
@@ -471,7 +471,8 @@ TEST_F(ShortcutsTabTest, ARefusedGrabAndARefusedSaveSayWhyBesideTheRecorder) {
     EXPECT_EQ(first()->text(), "Ctrl+Alt+K") << "what the store holds";
     EXPECT_EQ(first()->problem(), "Not saved: attempt to write a readonly database");
     EXPECT_TRUE(shownBeside());
-    EXPECT_EQ(first()->accessibleDescription(), first()->problem());
+    EXPECT_EQ(first()->accessibleDescription(),
+              "Ctrl+Alt+K, Not saved: attempt to write a readonly database");
     EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
 }
 

@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, OpenMenuChanges, ::testing::ValuesIn(openMenuCh
 TEST_F(TrayWidgets, EachSymbolIsDrawnOnceAndKept) {
     const QIcon first = symbolIcon("m.circle");
     ASSERT_FALSE(first.isNull());
-    EXPECT_FALSE(first.availableSizes().isEmpty());
+    EXPECT_FALSE(first.pixmap(16).isNull());
     EXPECT_EQ(symbolIcon("m.circle").cacheKey(), first.cacheKey());
     EXPECT_NE(symbolIcon("display.2").cacheKey(), first.cacheKey());
 }

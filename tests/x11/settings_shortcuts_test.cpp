@@ -19,6 +19,11 @@ constexpr std::uint16_t keyD = 2;
 constexpr std::uint16_t keyK = 40;
 constexpr std::uint16_t tabKey = 48;
 constexpr std::uint16_t xControlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+constexpr const char* rowNames[] = {
+    "Front Window: Move to Next Display", "Front Window: Move to Previous Display",
+    "Front App: Move to Next Display",    "Front App: Move to Previous Display",
+    "Recent Apps: Move to Next Display",  "Recent Apps: Move to Previous Display",
+};
 
 class SettingsShortcuts : public TrayProgram {
 protected:
@@ -40,8 +45,14 @@ protected:
         EXPECT_TRUE(eventually([&] { return !(action = recording()).empty(); }, 5s)) << log();
         return action;
     }
-    // The recorders as a screen reader finds them, in the order shown.
-    std::vector<AccessibleObject> recorders() { return tree().named("Orvane", "Shortcut"); }
+    // The recorders as a screen reader finds them, by their rows' names, in the order shown.
+    std::vector<AccessibleObject> recorders() {
+        std::vector<AccessibleObject> found;
+        for (const char* row : rowNames)
+            for (AccessibleObject& object : tree().named("Orvane", row))
+                found.push_back(std::move(object));
+        return found;
+    }
     // The first recorder's accessible description once it has been the same twice in a row.
     std::string firstRecorderSays(const std::string& expected) {
         std::string said;
@@ -238,7 +249,8 @@ TEST_F(SettingsShortcuts, ACombinationAnotherClientHoldsShowsUsedByAnotherProgra
     EXPECT_TRUE(stopped("0"));
     EXPECT_EQ(linesOfLog("Hotkey Register Status: -10"), 1u) << log();
 
-    EXPECT_EQ(firstRecorderSays("Used by another program"), "Used by another program");
+    EXPECT_EQ(firstRecorderSays("Ctrl+Alt+D, Used by another program"),
+              "Ctrl+Alt+D, Used by another program");
     EXPECT_TRUE(shownAsText("Used by another program"));
     save(settledPicture(), "shortcut-used-by-another-program.png");
 
@@ -246,7 +258,7 @@ TEST_F(SettingsShortcuts, ACombinationAnotherClientHoldsShowsUsedByAnotherProgra
     keys({"space"});
     ASSERT_TRUE(eventually([&] { return recording() == "0"; })) << log();
     other->typeWith({controlKey, optionKey}, keyK);
-    EXPECT_EQ(firstRecorderSays(""), "");
+    EXPECT_EQ(firstRecorderSays("Ctrl+Alt+K"), "Ctrl+Alt+K");
     EXPECT_FALSE(other->grab(keyK, xControlAlt)) << "Orvane holds Control+Alt+K";
 }
 
@@ -264,14 +276,34 @@ TEST_F(SettingsShortcuts, ARefusedSaveShowsNotSavedAndTheStoredShortcut) {
     other->typeWith({controlKey, optionKey}, keyK);
     EXPECT_TRUE(stopped("0")) << log();
 
-    EXPECT_EQ(firstRecorderSays("Not saved: database or disk is full"),
-              "Not saved: database or disk is full")
+    EXPECT_EQ(firstRecorderSays("Alt+Super+→, Not saved: database or disk is full"),
+              "Alt+Super+→, Not saved: database or disk is full")
         << log();
     EXPECT_TRUE(shownAsText("Not saved: database or disk is full"));
     EXPECT_EQ(storedKeys(0), stored);
     EXPECT_TRUE(other->grab(keyK, xControlAlt)) << "the refused combination works";
     EXPECT_FALSE(other->grab(rightArrow, xCommandOption)) << "the stored one does not";
     save(settledPicture(), "shortcut-not-saved.png");
+}
+
+// Each recorder is read by its row's name, and says what it holds; recording, it says so.
+TEST_F(SettingsShortcuts, AScreenReaderReadsEachRecorderByItsRowAndHearsItsState) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    keys({"ctrl+Tab"});
+    std::vector<AccessibleObject> found;
+    ASSERT_TRUE(eventually([&] { return (found = recorders()).size() == 6; })) << found.size();
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        EXPECT_EQ(tree().name(found[row]), rowNames[row]);
+        EXPECT_NE(tree().description(found[row]), "") << rowNames[row];
+    }
+    EXPECT_EQ(firstRecorderSays("Alt+Super+→"), "Alt+Super+→");
+
+    keys({"Tab", "space"});
+    ASSERT_TRUE(eventually([&] { return recording() == "0"; })) << log();
+    EXPECT_EQ(firstRecorderSays("Recording"), "Recording");
+    keys({"BackSpace"});
+    EXPECT_TRUE(stopped("0")) << log();
+    EXPECT_EQ(firstRecorderSays("No shortcut"), "No shortcut");
 }
 
 // Refused when Orvane starts: another client took the stored combination first.
@@ -283,7 +315,9 @@ TEST_F(SettingsShortcuts, AStoredShortcutRefusedAtStartShowsUsedByAnotherProgram
     orvane = startOrvane(environment);
     ASSERT_NE(settings = openSettings(), 0u);
     keys({"ctrl+Tab"});
-    EXPECT_EQ(firstRecorderSays("Used by another program"), "Used by another program") << log();
+    EXPECT_EQ(firstRecorderSays("Alt+Super+→, Used by another program"),
+              "Alt+Super+→, Used by another program")
+        << log();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/menu/display_menus.h"
 
+#include "app/user_text.h"
 #include "core/display_changes.h"
 #include "core/window_helpers.h"
 
@@ -31,9 +32,9 @@ MenuItem activeDisplayMenu(OrvaneState& state, DisplayID display) {
 
 // A display that shows another's area: it may stop, or mirror another active display instead.
 MenuItem mirroringDisplayMenu(OrvaneState& state, DisplayID display) {
-    std::vector<MenuItem> rows{
-        MenuItem::item("Stop Mirroring", [&state, display] { stopMirroring(state, display); }),
-        MenuItem::divider()};
+    std::vector<MenuItem> rows{MenuItem::item(textKey("Menu", "Stop Mirroring"),
+                                              [&state, display] { stopMirroring(state, display); }),
+                               MenuItem::divider()};
     auto* config = platform::current().displayConfiguration;
     const auto master = config ? config->mirroredDisplay(display) : std::nullopt;
     for (const DisplayID target : state.activeDisplays.get()) {
@@ -76,7 +77,7 @@ MenuItem mainDisplayMenu(OrvaneState& state) {
             row = std::move(row).withIcon(symbol("m.circle.fill"));
         rows.push_back(std::move(row));
     }
-    return MenuItem::submenu("Main Display", std::move(rows));
+    return MenuItem::submenu(textKey("Menu", "Main Display"), std::move(rows));
 }
 
 MenuItem mirrorDisplayMenu(OrvaneState& state) {
@@ -90,7 +91,7 @@ MenuItem mirrorDisplayMenu(OrvaneState& state) {
         else
             rows.push_back(mirroringDisplayMenu(state, display));
     }
-    return MenuItem::submenu("Mirror Display", std::move(rows));
+    return MenuItem::submenu(textKey("Menu", "Mirror Display"), std::move(rows));
 }
 
 } // namespace orvane::app

@@ -4,6 +4,7 @@
 #include "app/menu/menubar_menu.h"
 
 #include "app/menu/display_menus.h"
+#include "app/user_text.h"
 #include "core/window_helpers.h"
 
 namespace orvane::app {
@@ -35,7 +36,8 @@ MenuItem withKey(MenuItem item, std::string key) {
 MenuItem openAppInMenu(OrvaneState& state) {
     const auto& chosen = state.openAppInDisplay.get();
     std::vector<MenuItem> rows{
-        MenuItem::item("Main Display", [&state] { state.openAppInDisplay.set(std::nullopt); })
+        MenuItem::item(textKey("Menu", "Main Display"),
+                       [&state] { state.openAppInDisplay.set(std::nullopt); })
             .withCheck(!chosen),
         MenuItem::divider()};
     for (const DisplayID display : state.onlineDisplays.get()) {
@@ -44,31 +46,32 @@ MenuItem openAppInMenu(OrvaneState& state) {
                            state.openAppInDisplay.set(display);
                        }).withCheck(chosen == display));
     }
-    return MenuItem::submenu("Open App In", std::move(rows));
+    return MenuItem::submenu(textKey("Menu", "Open App In"), std::move(rows));
 }
 
 std::vector<MenuItem> menubarMenu(OrvaneState& state, const MenuCommands& commands) {
     std::vector<MenuItem> menu{
-        MenuItem::text("App Windows"),
-        moveMenu(state, "Front Window", &OrvaneState::withFrontmostWindow, "Next Display",
-                 "Previous Display"),
-        moveMenu(state, "Front App", &OrvaneState::moveFrontAppWindows, "Next Display",
-                 "Previous Display"),
+        MenuItem::text(textKey("Menu", "App Windows")),
+        moveMenu(state, textKey("Menu", "Front Window"), &OrvaneState::withFrontmostWindow,
+                 textKey("Menu", "Next Display"), textKey("Menu", "Previous Display")),
+        moveMenu(state, textKey("Menu", "Front App"), &OrvaneState::moveFrontAppWindows,
+                 textKey("Menu", "Next Display"), textKey("Menu", "Previous Display")),
         openAppInMenu(state),
         MenuItem::divider(),
-        MenuItem::text("Display Settings"),
+        MenuItem::text(textKey("Menu", "Display Settings")),
         mainDisplayMenu(state),
         mirrorDisplayMenu(state),
         MenuItem::divider(),
-        moveMenu(state, "Recent Apps", &OrvaneState::moveRecentAppsWindows, "To Next Display",
-                 "To Previous Display"),
+        moveMenu(state, textKey("Menu", "Recent Apps"), &OrvaneState::moveRecentAppsWindows,
+                 textKey("Menu", "To Next Display"), textKey("Menu", "To Previous Display")),
     };
     for (const ActiveApp& app : state.recentApps())
         menu.push_back(recentAppRow(app));
     menu.push_back(MenuItem::divider());
     menu.push_back(MenuItem::divider());
-    menu.push_back(withKey(MenuItem::item("Settings", commands.showSettings), ","));
-    menu.push_back(withKey(MenuItem::item("Quit", commands.quit), "q"));
+    menu.push_back(
+        withKey(MenuItem::item(textKey("Menu", "Settings"), commands.showSettings), ","));
+    menu.push_back(withKey(MenuItem::item(textKey("Menu", "Quit"), commands.quit), "q"));
     return menu;
 }
 

@@ -3,7 +3,6 @@
 
 #include "app/recorder/shortcut_recorder.h"
 
-#include "app/recorder/localized_string.h"
 #include "keyboard/keyboard.h"
 #include "platform/platform.h"
 #include "support/log.h"
@@ -21,21 +20,21 @@ std::optional<std::string> keyboardText(std::uint16_t keyCode) {
 
 } // namespace
 
-std::string refusalText(const GrabResult& result) {
+UserText refusalText(const GrabResult& result) {
     switch (result.outcome) {
     case GrabResult::Outcome::granted:
         return {};
     case GrabResult::Outcome::alreadyHeld:
-        return localizedString("Used by another Orvane shortcut");
+        return {textKey("ShortcutRecorder", "Used by another Orvane shortcut")};
     case GrabResult::Outcome::heldElsewhere:
         if (result.xError == GrabResult::badAccess)
-            return localizedString("Used by another program");
-        return localizedString("Refused by the X server (error ") + std::to_string(result.xError) +
-               ")";
+            return {textKey("ShortcutRecorder", "Used by another program")};
+        return {textKey("ShortcutRecorder", "Refused by the X server (error %1)"),
+                std::to_string(result.xError)};
     case GrabResult::Outcome::noSuchKey:
-        return localizedString("No such key on this keyboard");
+        return {textKey("ShortcutRecorder", "No such key on this keyboard")};
     case GrabResult::Outcome::noConnection:
-        return localizedString("No connection to the X server");
+        return {textKey("ShortcutRecorder", "No connection to the X server")};
     }
     return {};
 }
@@ -115,27 +114,29 @@ RecorderAppearance ShortcutRecorder::appearance() const {
         return {glyphTexts(shortcut_.useCommand, shortcut_.useOption, shortcut_.useControl,
                            shortcut_.useShift, shortcut_.keyCode),
                 true, true};
-    return {{localizedString("Recording...")}, false, true};
+    return {{textKey("ShortcutRecorder", "Recording...")}, false, true};
 }
 
 // A failed save comes first: the row shown is then the stored one, whose hot key was not touched.
 RecorderAppearance ShortcutRecorder::idleAppearance() const {
     if (!rowIsAssigned())
-        return {{localizedString("Click to Record")}, false, false, saveFailureText()};
+        return {{textKey("ShortcutRecorder", "Click to Record")}, false, false, saveFailureText()};
     RecorderAppearance shown{glyphTexts(shortcut_.useCommand, shortcut_.useOption,
                                         shortcut_.useControl, shortcut_.useShift,
                                         shortcut_.keyCode)};
     const auto& registrations = state_.shortcutRefs.get();
     const auto found = registrations.find(shortcut_.persistentIdentifier);
-    const std::string refusal =
-        found == registrations.end() ? std::string() : refusalText(found->second.grabResult);
+    const UserText refusal =
+        found == registrations.end() ? UserText() : refusalText(found->second.grabResult);
     shown.refused = !refusal.empty();
     shown.problem = saveFailure_.empty() ? refusal : saveFailureText();
     return shown;
 }
 
-std::string ShortcutRecorder::saveFailureText() const {
-    return saveFailure_.empty() ? std::string() : localizedString("Not saved: ") + saveFailure_;
+UserText ShortcutRecorder::saveFailureText() const {
+    if (saveFailure_.empty())
+        return {};
+    return {textKey("ShortcutRecorder", "Not saved: %1"), saveFailure_};
 }
 
 // The modifiers always in the same order, whatever the order they were pressed in; the key's
@@ -144,13 +145,13 @@ std::vector<std::string> ShortcutRecorder::glyphTexts(bool command, bool option,
                                                       bool shift, std::uint16_t keyCode) const {
     std::vector<std::string> texts;
     if (control)
-        texts.push_back(localizedString("⌃"));
+        texts.push_back(textKey("ShortcutRecorder", "Ctrl+"));
     if (option)
-        texts.push_back(localizedString("⌥"));
+        texts.push_back(textKey("ShortcutRecorder", "Alt+"));
     if (shift)
-        texts.push_back(localizedString("⇧"));
+        texts.push_back(textKey("ShortcutRecorder", "Shift+"));
     if (command)
-        texts.push_back(localizedString("⌘"));
+        texts.push_back(textKey("ShortcutRecorder", "Super+"));
     texts.push_back(keyText_(keyCode).value_or("?"));
     return texts;
 }

@@ -10,6 +10,7 @@
 // pending values last changed, and an incomplete one is dropped 2 seconds after. The waits run on
 // the main queue's clock. Main thread only.
 
+#include "app/user_text.h"
 #include "core/orvane_state.h"
 #include "platform/main_queue.h"
 #include "store/model_container.h"
@@ -33,7 +34,8 @@ struct TaskID {
     bool operator==(const TaskID&) const = default;
 };
 
-// What the control shows: its texts, side by side, and whether the two buttons follow them.
+// What the control shows: its texts, side by side, and whether the two buttons follow them. The
+// texts are text keys, but for the key's own cap, which the keyboard layout gives.
 struct RecorderAppearance {
     std::vector<std::string> texts;
     // The stored combination, shown dimmed while a new one is being recorded.
@@ -41,14 +43,14 @@ struct RecorderAppearance {
     bool buttons = false;
     // Beside the control when it does not record: why the shortcut shown does not work (its grab
     // was refused), or why the last recording was not saved. Empty when all is well.
-    std::string problem;
+    UserText problem;
     // The combination shown does not fire: its grab was refused.
     bool refused = false;
     bool operator==(const RecorderAppearance&) const = default;
 };
 
 // What the user is told of a grab the desktop refused; empty for a granted one.
-std::string refusalText(const GrabResult& result);
+UserText refusalText(const GrabResult& result);
 
 class ShortcutRecorder {
 public:
@@ -86,13 +88,14 @@ public:
     void clearAndStopRecording();
 
     bool hasModifier() const;
+    // The row has a complete combination.
+    bool rowIsAssigned() const;
     bool hasTEMPModifier() const;
     const TaskID& pending() const { return pending_; }
     RecorderAppearance appearance() const;
 
 private:
     bool pendingIsValid() const;
-    bool rowIsAssigned() const;
     void setFocused(bool focused);
     void setPending(TaskID pending);
     void handleKeyCodeChange();
@@ -103,7 +106,7 @@ private:
     void resetTEMP();
     bool save(const AppShortcut& before);
     RecorderAppearance idleAppearance() const;
-    std::string saveFailureText() const;
+    UserText saveFailureText() const;
     std::vector<std::string> glyphTexts(bool command, bool option, bool control, bool shift,
                                         std::uint16_t keyCode) const;
     void changed() const;
