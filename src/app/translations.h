@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The translation of the user's locale (QLocale reads LANGUAGE, LC_ALL, LC_MESSAGES and LANG),

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder's and the tray menu's texts go through Qt's translations: with a translation
 // installed, what the recorder shows, what it says beside itself and what a screen reader hears
 // are the translated texts, as are the menu's titles, while the key's own cap and the names of

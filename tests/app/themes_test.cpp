@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder, the Settings window and the menus' symbols in a light and a dark palette, as the
 // desktop's theme hands them to Qt: the recorder's text must read on its field (a contrast of at
 // least 4.5:1, the WCAG minimum for normal text), and a symbol takes the palette's text colour,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The translation of the user's locale is loaded from the folder of installed translations,
 // and none is loaded for a locale without one: the texts then stay in English.
 
