@@ -47,10 +47,12 @@ protected:
 // file and its journal stay byte for byte as they were.
 TEST_F(SettingsFiles, AStoreDamagedWhileRunningIsToldAndLeftByteForByteAsItWas) {
     const pid_t orvane = startOrvane({"ORVANE_DEBUG=1"});
+    // The window is built, and its shortcuts read, on first open: before the damage, so that the
+    // recorder's save is what meets it.
+    ASSERT_NE(openSettings(), 0u);
     damageTablePage(storeFile(), "AppShortcut", PageDamage::scribbledRows);
     const auto before = storeBytes();
 
-    ASSERT_NE(openSettings(), 0u);
     ASSERT_TRUE(recordInTheFirstRecorder()) << log();
     other->typeWith({controlKey, optionKey}, keyK);
 
