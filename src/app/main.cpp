@@ -178,6 +178,7 @@ int run(int argc, char** argv) {
         }
         settings->bringAppToFront();
     };
+    state.openSettings.set(showSettings);
     const auto secondStarts = desktop->addEventHandler([&](const xcb_generic_event_t& event) {
         if (instance.asksToShowSettings(event))
             showSettings();
@@ -185,7 +186,10 @@ int run(int argc, char** argv) {
     app::Tray tray(state, {showSettings, &app::quit}, app::ApplicationIcons(*desktop));
     notifications.watch(tray.menu());
     tray.show();
-    return application.exec();
+    const int status = application.exec();
+    // What it opens ends with this function.
+    state.openSettings.set({});
+    return status;
 }
 
 } // namespace

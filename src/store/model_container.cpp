@@ -172,6 +172,9 @@ template <typename Write> void ModelContext::write(Write write) {
         throw SQLite::Exception(file_.string() +
                                     ": the store is damaged; nothing more is written to it",
                                 SQLITE_CORRUPT);
+    // Pages kept from earlier reads would be checked instead of the file: a page damaged on disk
+    // since then, by nothing SQLite knows of, would pass and be written over.
+    sqlite3_db_release_memory(database_.getHandle());
     try {
         SQLite::Transaction transaction(database_, SQLite::TransactionBehavior::IMMEDIATE);
         checkPages(database_);
