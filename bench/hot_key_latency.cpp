@@ -22,14 +22,11 @@
 // when the window manager's ConfigureNotify of the window's frame puts the outer frame where the
 // move puts it, within a pixel: nothing asks the server anything while the tools work.
 
-#include "bench_platform.h"
 #include "benchmark_main.h"
 #include "clients.h"
-#include "errors_only_log.h"
 #include "hot_key_moves.h"
 #include "measurement.h"
 #include "processes.h"
-#include "temporary_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,19 +88,13 @@ CoreMoves timeCoreMoves(ProbeClient& probe, WindowID window, int count) {
 }
 
 int run(int moves) {
-    const char* display = displayToMeasureOn();
-    ErrorsOnlyLog quiet;
-    BenchPlatform bench(display);
-    x11::Desktop& desktop = bench.desktop;
-    ProbeClient probe(display);
-    testing::XTestKeyboard keyboard(display);
-    const std::string manager = requireMultiDisplayDesktop(desktop);
-
-    TemporaryFolder home("orvane-latency");
-    Clients clients;
-    const OrvaneProgram program(clients, home.path());
-    program.waitUntilReady();
-    const WindowID window = startFrontWindow(clients, desktop, probe);
+    HotKeyBench setUp("orvane-latency");
+    x11::Desktop& desktop = setUp.desktop;
+    ProbeClient& probe = setUp.probe;
+    testing::XTestKeyboard& keyboard = setUp.keyboard;
+    const std::string& manager = setUp.manager;
+    const OrvaneProgram& program = setUp.program;
+    const WindowID window = setUp.window;
     OrvaneHotKeys hotKeys(keyboard, program);
     std::cout << moves << " moves of one xlogo each; " << desktop.activeDisplays().size()
               << " displays, " << manager << "; load average " << loadAverage() << "\n";

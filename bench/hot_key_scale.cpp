@@ -15,13 +15,10 @@
 // turns at going first; the window is put back in between. Every clock stops at the window
 // manager's ConfigureNotify of the xlogo's frame (see ProbeClient::waitForConfigure).
 
-#include "bench_platform.h"
 #include "benchmark_main.h"
 #include "clients.h"
-#include "errors_only_log.h"
 #include "hot_key_moves.h"
 #include "measurement.h"
-#include "temporary_folder.h"
 
 #include <cstdio>
 #include <iostream>
@@ -101,19 +98,14 @@ void openWindows(Clients& clients, x11::Desktop& desktop, std::size_t& open, std
 }
 
 int run(int moves) {
-    const char* display = displayToMeasureOn();
-    ErrorsOnlyLog quiet;
-    BenchPlatform bench(display);
-    x11::Desktop& desktop = bench.desktop;
-    ProbeClient probe(display);
-    testing::XTestKeyboard keyboard(display);
-    const std::string manager = requireMultiDisplayDesktop(desktop);
-
-    TemporaryFolder home("orvane-scale");
-    Clients clients;
-    const OrvaneProgram program(clients, home.path());
-    program.waitUntilReady();
-    const WindowID window = startFrontWindow(clients, desktop, probe);
+    HotKeyBench setUp("orvane-scale");
+    x11::Desktop& desktop = setUp.desktop;
+    ProbeClient& probe = setUp.probe;
+    testing::XTestKeyboard& keyboard = setUp.keyboard;
+    const std::string& manager = setUp.manager;
+    const OrvaneProgram& program = setUp.program;
+    Clients& clients = setUp.clients;
+    const WindowID window = setUp.window;
     OrvaneHotKeys hotKeys(keyboard, program);
     std::cout << moves << " moves of one xlogo per tool and set of other windows; "
               << desktop.activeDisplays().size() << " displays, " << manager << "; load average "

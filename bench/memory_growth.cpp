@@ -12,14 +12,11 @@
 // program's VmRSS is read from /proc; the first fifth of the session is the warm-up, and the
 // growth is the least-squares slope of the samples after it.
 
-#include "bench_platform.h"
 #include "benchmark_main.h"
 #include "clients.h"
-#include "errors_only_log.h"
 #include "hot_key_moves.h"
 #include "measurement.h"
 #include "processes.h"
-#include "temporary_folder.h"
 
 #include <cstdio>
 #include <deque>
@@ -152,19 +149,12 @@ private:
 };
 
 int run(int minutes) {
-    const char* display = displayToMeasureOn();
-    ErrorsOnlyLog quiet;
-    BenchPlatform bench(display);
-    x11::Desktop& desktop = bench.desktop;
-    ProbeClient probe(display);
-    testing::XTestKeyboard keyboard(display);
-    const std::string manager = requireMultiDisplayDesktop(desktop);
-
-    TemporaryFolder home("orvane-memory");
-    Clients clients;
-    const OrvaneProgram program(clients, home.path());
-    program.waitUntilReady();
-    startFrontWindow(clients, desktop, probe);
+    HotKeyBench setUp("orvane-memory");
+    x11::Desktop& desktop = setUp.desktop;
+    ProbeClient& probe = setUp.probe;
+    testing::XTestKeyboard& keyboard = setUp.keyboard;
+    const std::string& manager = setUp.manager;
+    const OrvaneProgram& program = setUp.program;
     const pid_t orvane = program.pid();
     std::cout << minutes << " minutes of a randomized session; " << manager << "; load average "
               << loadAverage() << "\n";

@@ -110,6 +110,12 @@ const char* name(DisplayDirection direction) {
     return direction == DisplayDirection::next ? "next" : "previous";
 }
 
+HotKeyBench::HotKeyBench(const std::string& homePrefix)
+    : display(displayToMeasureOn()), bench(display), desktop(bench.desktop), probe(display),
+      keyboard(display), manager(requireMultiDisplayDesktop(desktop)), home(homePrefix),
+      program(clients, home.path()),
+      window((program.waitUntilReady(), startFrontWindow(clients, desktop, probe))) {}
+
 Move planMove(ProbeClient& probe, WindowID window, DisplayDirection direction) {
     const auto frame = probe.read({window}).front();
     if (!frame)

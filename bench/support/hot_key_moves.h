@@ -9,9 +9,12 @@
 // and the two ways of timing it: the keys typed through XTEST, and the same frame asked for by
 // one configure request from a client, the least any client can do.
 
+#include "bench_platform.h"
 #include "clients.h"
 #include "core/orvane_state.h"
+#include "errors_only_log.h"
 #include "probe_client.h"
+#include "temporary_folder.h"
 #include "x11/desktop.h"
 #include "xtest_keyboard.h"
 
@@ -38,6 +41,25 @@ private:
 // Starts an xlogo on the main display, waits until the window manager shows it framed, and makes
 // it the front window.
 WindowID startFrontWindow(Clients& clients, x11::Desktop& desktop, ProbeClient& probe);
+
+// What every hot-key benchmark stands on, made in this order: the desktop it measures, the probe
+// client and the XTEST keyboard, and Orvane started on a store of its own (in a temporary folder
+// named after the prefix) and ready, with a front window.
+struct HotKeyBench {
+    explicit HotKeyBench(const std::string& homePrefix);
+
+    const char* display;
+    ErrorsOnlyLog quiet;
+    BenchPlatform bench;
+    x11::Desktop& desktop;
+    ProbeClient probe;
+    testing::XTestKeyboard keyboard;
+    const std::string manager;
+    TemporaryFolder home;
+    Clients clients;
+    const OrvaneProgram program;
+    const WindowID window;
+};
 
 // One move of the window: where it is, where it should land, and the client requests that put
 // it there and back.
