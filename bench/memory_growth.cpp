@@ -16,11 +16,11 @@
 #include "clients.h"
 #include "hot_key_moves.h"
 #include "measurement.h"
+#include "process_costs.h"
 #include "processes.h"
 
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -38,14 +38,6 @@ constexpr auto startLimit = 20s;
 constexpr std::size_t mostClientsOpen = 8;
 // Under a megabyte an hour once warm.
 constexpr double targetMegabytesPerHour = 1.0;
-
-std::optional<double> residentMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(6)) / 1024.0;
-    return std::nullopt;
-}
 
 // The least-squares slope of the values over their times, per hour.
 double slopePerHour(const std::vector<std::pair<double, double>>& samples) {

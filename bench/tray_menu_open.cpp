@@ -1,41 +1,52 @@
 // SPDX-FileCopyrightText: 2026 Orvane developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// How long Orvane's tray menu takes to open, and what Orvane costs while nothing happens.
+// Orvane's tray against the least a Qt tray program does, measured in turns in the same run: the
+// start until the icon is in the tray, a click on the icon until the menu is mapped, the wake-ups
+// while nothing happens before and after the settings window was used, and the resident memory.
 //
-//   bench_tray_menu_open [--opens N]
+//   bench_tray_menu_open [--opens N] [--starts N] [--idle-seconds N]
 //
 // Runs in the X display that $DISPLAY names, which must be a desktop like the x11 tests' with an
 // XEmbed tray (bench/run starts one with trayer). The orvane program runs there on a store of its
-// own; twelve xlogo processes, activated one after the other, are its recent applications, so
-// that the menu holds twelve application rows. Each open is a click on the tray icon through
-// XTEST from this program's connection: the clock starts right before the button's press is
-// sent and stops when this program sees the menu's window mapped (a MapNotify on the root); the
-// button's release and Escape, which closes the menu, are untimed. Goal: a median under one frame
-// at 60 Hz (16.7 ms).
+// own; the reference is bench_minimal_tray, a Qt Widgets program with the same menu rows and a
+// small settings window.
 //
-// Then, with the menu closed, Orvane's wake-ups over 60 s (the context switches of all its
-// threads, from /proc, named by thread; a thread that ended meanwhile counts one) and its
-// resident memory with the menu built. Goals: no wake-ups, under
-// 40 MB.
+// - Start: after one start of each that is not counted (the desktop's own warming up), each
+//   program is started and ended N times (--starts, 5), in turns. The clock runs from right
+//   before the program is spawned until the tray host maps its icon, seen as the event comes.
+//   Target: Orvane's median within 1.5 x of the reference's.
+// - Open: both then run, and twelve xlogo processes activated one after the other are Orvane's
+//   recent applications (the reference has twelve rows for them). An open is a click on the
+//   program's tray icon through XTEST: the clock starts right before the button's press is sent
+//   and stops when this program sees the menu's window mapped; the release and Escape, which
+//   closes the menu, are untimed. Blocks of ten opens per program, in turns, N opens each
+//   (--opens, 50). Target: Orvane's median within 1.2 x of the reference's.
+// - Idle: both rest together for N seconds (--idle-seconds, 60), and each one's wake-ups are
+//   counted (the context switches of all its threads, from /proc, each thread that woke named;
+//   a thread that ended meanwhile counts one). Then "Settings" is chosen in each one's menu with
+//   the keys, its window closed as its close button does, and a second later both rest again.
+//   Target: no wake-ups of Orvane's, both times.
+// - Memory: each one's resident memory at the end of each rest. Target: Orvane's after the
+//   settings window was used within 1.25 x of the reference's.
+//
+// The exit status says whether the run worked, not whether the targets were met.
 
 #include "benchmark_main.h"
 #include "clients.h"
 #include "errors_only_log.h"
 #include "measurement.h"
+#include "process_costs.h"
 #include "processes.h"
 #include "program_data.h"
 #include "temporary_folder.h"
-#include "tray_host.h"
-#include "xtest_keyboard.h"
+#include "tray_observer.h"
 
-#include <filesystem>
-#include <fstream>
+#include <array>
+#include <cstdio>
 #include <iostream>
-#include <map>
-#include <poll.h>
+#include <sstream>
 #include <thread>
-#include <xcb/xtest.h>
 
 namespace orvane::bench {
 namespace {
@@ -43,176 +54,77 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto startLimit = 20s;
-constexpr double frameMilliseconds = 1000.0 / 60;
-constexpr auto idleTime = 60s;
+// A person's next click, or next start, comes later than this; Qt may still be closing a menu,
+// the tray host still dropping an ended program's icon.
 constexpr auto pause = 150ms;
+constexpr auto settle = 1s;
+constexpr int recentApps = 12;
+constexpr int opensPerBlock = 10;
+constexpr double frameMilliseconds = 1000.0 / 60;
+constexpr double startTarget = 1.5;
+constexpr double openTarget = 1.2;
+constexpr double memoryTarget = 1.25;
 
-struct ThreadSwitches {
-    std::string name;
-    long long switches = 0;
+struct Options {
+    int opens = 0;
+    int starts = 0;
+    std::chrono::seconds idle{};
 };
 
-// The context switches of each of the process's threads by thread id, with the thread's name,
-// from /proc/PID/task/*.
-std::map<std::string, ThreadSwitches> contextSwitches(pid_t pid) {
-    std::map<std::string, ThreadSwitches> threads;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-        ThreadSwitches& thread = threads[task.path().filename()];
-        std::getline(std::ifstream(task.path() / "comm"), thread.name);
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);)
-            for (const std::string_view key :
-                 {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
-                if (line.starts_with(key))
-                    thread.switches += std::stoll(line.substr(key.size()));
-    }
-    return threads;
+// One of the two programs, and what was measured of it.
+struct TrayProgram {
+    std::string label;
+    std::vector<std::string> command;
+    // Its windows' class instance name.
+    std::string instance;
+    std::string settingsTitle;
+    // The run kept for the opens and the rests, and its icon's centre.
+    pid_t pid = 0;
+    Point icon;
+    std::vector<double> starts;
+    std::vector<double> opens;
+    long long wakeUps[2] = {};
+    double resident[2] = {};
+};
+
+using Programs = std::array<TrayProgram, 2>;
+
+// Orvane first in even rounds, the reference first in odd ones.
+std::array<TrayProgram*, 2> inTurn(Programs& programs, int round) {
+    if (round % 2 == 0)
+        return {&programs[0], &programs[1]};
+    return {&programs[1], &programs[0]};
 }
 
-// The wake-ups between two readings: of the threads that ran at both, what they added; of the
-// threads started since, all of theirs; a thread that ended in between woke at least once, to
-// end, and took its count with it. Each thread that woke is named.
-long long wakeUpsBetween(const std::map<std::string, ThreadSwitches>& before,
-                         const std::map<std::string, ThreadSwitches>& after) {
-    long long sum = 0;
-    for (const auto& [id, thread] : after) {
-        const auto earlier = before.find(id);
-        const long long added =
-            thread.switches - (earlier == before.end() ? 0 : earlier->second.switches);
-        if (added > 0)
-            std::cout << "  thread " << id << " \"" << thread.name << "\": " << added
-                      << (earlier == before.end() ? " (started meanwhile)" : "") << "\n";
-        sum += added;
-    }
-    for (const auto& [id, thread] : before)
-        if (!after.contains(id)) {
-            std::cout << "  thread " << id << " \"" << thread.name << "\": ended meanwhile\n";
-            ++sum;
-        }
-    return sum;
+// Starts the program with the clients and waits for its icon; gives the time to it and its pid.
+std::pair<double, pid_t> startOnce(TrayObserver& observer, Clients& clients,
+                                   const TrayProgram& program) {
+    std::optional<pid_t> pid;
+    const auto time = observer.timeIconAppearing(
+        program.instance, [&] { return (pid = clients.start(program.command)).has_value(); },
+        startLimit);
+    if (!time)
+        throw Failure("the icon of " + program.label +
+                      " is not in the tray (is a tray host running?)");
+    return {*time, *pid};
 }
 
-double residentMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return double(std::stoll(line.substr(6))) / 1024;
-    throw Failure("Orvane is gone");
-}
-
-// A connection that clicks and sees windows mapped on the root.
-class Observer {
-public:
-    Observer() : keyboard_(displayToMeasureOn()), c_(keyboard_.connection()) {
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, keyboard_.root(), XCB_CW_EVENT_MASK, &mask);
-        keyboard_.sync();
-    }
-
-    std::optional<testing::FoundWindow> trayIcon() {
-        return testing::findTrayIcon(c_, keyboard_.root());
-    }
-
-    void moveTo(Point at) {
-        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, keyboard_.root(),
-                            std::int16_t(at.x), std::int16_t(at.y), 0);
-        keyboard_.sync();
-    }
-
-    // Clicks at the point and waits until one of Orvane's windows is mapped; gives the time.
-    double timeClick(Point at) {
-        moveTo(at);
-        drain();
-        const auto start = Clock::now();
-        xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_flush(c_);
-        const bool opened = waitFor(XCB_MAP_NOTIFY, 5s);
-        const double elapsed = millisecondsSince(start);
-        xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        keyboard_.sync();
-        if (!opened)
-            throw Failure("Orvane's menu did not open");
-        return elapsed;
-    }
-    // The menu takes the keyboard a moment after it is mapped; until then Escape goes to the
-    // front window, so it is typed again until the menu closes.
-    void closeMenu() {
-        for (int attempt = 0; attempt < 25; ++attempt) {
-            testing::runProgram({"xdotool", "key", "Escape"});
-            if (waitFor(XCB_UNMAP_NOTIFY, 200ms))
-                return;
-        }
-        throw Failure("Orvane's menu did not close");
-    }
-
-private:
-    void drain() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_))
-            std::free(event);
-    }
-    // Waits for the map of one of Orvane's windows, or for the unmap of the one last mapped
-    // (Qt may destroy a closed menu's window before its class can be read).
-    bool waitFor(std::uint8_t type, Clock::duration limit) {
-        const auto deadline = Clock::now() + limit;
-        while (Clock::now() < deadline) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-                const std::uint8_t kind = event->response_type & 0x7f;
-                const xcb_window_t window = kind == XCB_MAP_NOTIFY || kind == XCB_UNMAP_NOTIFY
-                                                ? windowOf(*event)
-                                                : XCB_NONE;
-                std::free(event);
-                if (kind != type)
-                    continue;
-                if (type == XCB_UNMAP_NOTIFY && window == menu_)
-                    return true;
-                if (type == XCB_MAP_NOTIFY && testing::isOrvaneWindow(c_, window)) {
-                    menu_ = window;
-                    return true;
-                }
+void timeStarts(TrayObserver& observer, Programs& programs, int starts) {
+    for (int round = 0; round <= starts; ++round)
+        for (TrayProgram* program : inTurn(programs, round)) {
+            {
+                Clients once;
+                const double time = startOnce(observer, once, *program).first;
+                if (round > 0)
+                    program->starts.push_back(time);
             }
-            pollfd socket{xcb_get_file_descriptor(c_), POLLIN, 0};
-            poll(&socket, 1, 10);
+            std::this_thread::sleep_for(pause);
         }
-        return false;
-    }
-    static xcb_window_t windowOf(const xcb_generic_event_t& event) {
-        if ((event.response_type & 0x7f) == XCB_MAP_NOTIFY)
-            return reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
-        return reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
-    }
+}
 
-    testing::XTestKeyboard keyboard_;
-    xcb_connection_t* c_;
-    xcb_window_t menu_ = XCB_NONE;
-};
-
-int run(int opens) {
-    const ErrorsOnlyLog quiet;
-    TemporaryFolder home("orvane-tray");
-    if (const auto problem = testing::storeShortcutKeys(home.path(), {}, startLimit))
-        throw Failure(*problem);
-    Clients clients;
-    const auto started = Clock::now();
-    const auto orvane = clients.start(
-        testing::programCommand(ORVANE_PROGRAM, home.path(), home.path() / "orvane.log"));
-    if (!orvane)
-        throw Failure("cannot start " + std::string(ORVANE_PROGRAM));
-
-    Observer observer;
-    std::optional<testing::FoundWindow> icon;
-    const auto deadline = Clock::now() + startLimit;
-    while (!(icon = observer.trayIcon()) && Clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    if (!icon)
-        throw Failure("Orvane's icon is not in the tray (is a tray host running?)");
-    // Found by asking the server every millisecond: a millisecond or two later than the map.
-    std::cout << "From the start of the program to its icon in the tray: "
-              << std::chrono::duration<double, std::milli>(Clock::now() - started).count()
-              << " ms\n";
-
+void activateRecentApps(Clients& clients) {
     x11::Desktop desktop(displayToMeasureOn());
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < recentApps; ++i) {
         const auto pid = clients.start({"xlogo", "-geometry", "200x150+100+100"});
         const auto windows = pid ? waitForWindows(desktop, *pid, 1, startLimit) : std::nullopt;
         if (!windows)
@@ -220,34 +132,123 @@ int run(int opens) {
         testing::runProgram(
             {"xdotool", "windowactivate", "--sync", std::to_string(windows->front())});
     }
+}
 
-    const Point centre{icon->area.minX() + icon->area.width() / 2,
-                       icon->area.minY() + icon->area.height() / 2};
-    std::vector<double> times;
-    for (int i = 0; i < opens; ++i) {
-        // The pointer comes to the icon from aside, as a hand brings it, so that the icon's
-        // window sees it enter.
-        observer.moveTo({centre.x, centre.y - 40});
-        times.push_back(observer.timeClick(centre));
-        observer.closeMenu();
-        // A person's next click comes later than this; Qt may still be closing the menu.
-        std::this_thread::sleep_for(pause);
+void findIcons(TrayObserver& observer, Programs& programs) {
+    for (TrayProgram& program : programs) {
+        const auto icon = observer.trayIcon(program.instance);
+        if (!icon)
+            throw Failure("the icon of " + program.label + " left the tray");
+        program.icon = {icon->area.minX() + icon->area.width() / 2,
+                        icon->area.minY() + icon->area.height() / 2};
     }
-    std::cout << "From the click on the tray icon to the menu mapped, " << opens
-              << " opens with twelve recent applications (load " << loadAverage() << "):\n"
-              << "  median " << median(times) << " ms, 90th percentile " << percentile(times, 0.9)
-              << " ms; goal: median under " << frameMilliseconds
-              << " ms: " << (median(times) < frameMilliseconds ? "met" : "missed") << "\n";
+}
 
-    const auto before = contextSwitches(*orvane);
-    std::this_thread::sleep_for(idleTime);
-    std::cout << "Idle for " << idleTime.count() << " s with the menu closed:\n";
-    const long long wakeUps = wakeUpsBetween(before, contextSwitches(*orvane));
-    const double resident = residentMegabytes(*orvane);
-    std::cout << "  " << wakeUps << " wake-ups (goal: none: " << (wakeUps == 0 ? "met" : "missed")
-              << ")\n"
-              << "Resident memory with the menu built: " << resident
-              << " MB (goal: under 40 MB: " << (resident < 40 ? "met" : "missed") << ")\n";
+void timeOpens(TrayObserver& observer, Programs& programs, int opens) {
+    for (int block = 0; block * opensPerBlock < opens; ++block)
+        for (TrayProgram* program : inTurn(programs, block))
+            for (int i = 0; i < opensPerBlock && int(program->opens.size()) < opens; ++i) {
+                // The pointer comes to the icon from aside, as a hand brings it, so that the
+                // icon's window sees it enter.
+                observer.moveTo({program->icon.x, program->icon.y - 40});
+                program->opens.push_back(observer.timeClick(program->icon, program->instance));
+                observer.closeMenu();
+                std::this_thread::sleep_for(pause);
+            }
+}
+
+// Both programs rest together; their wake-ups and resident memory go in the slot.
+void rest(Programs& programs, std::chrono::seconds idle, int slot, const char* when) {
+    std::array<ThreadSwitchCounts, 2> before;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        before[i] = contextSwitches(programs[i].pid);
+    std::this_thread::sleep_for(idle);
+    std::cout << "Idle for " << idle.count() << " s " << when << " (load " << loadAverage()
+              << "):\n";
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        TrayProgram& program = programs[i];
+        std::ostringstream threads;
+        program.wakeUps[slot] = wakeUpsBetween(before[i], contextSwitches(program.pid), threads);
+        const auto resident = residentMegabytes(program.pid);
+        if (!resident)
+            throw Failure(program.label + " is gone");
+        program.resident[slot] = *resident;
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-36s %6lld wake-ups %8.1f MB resident%s\n",
+                      program.label.c_str(), program.wakeUps[slot], program.resident[slot],
+                      i > 0                        ? ""
+                      : program.wakeUps[slot] == 0 ? "   target: none: met"
+                                                   : "   target: none: MISSED");
+        std::cout << line << threads.str();
+    }
+}
+
+void printTimes(const Programs& programs, std::vector<double> TrayProgram::*times, double target) {
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-36s %12s %12s\n", "", "median", "p90");
+    std::cout << line;
+    for (const TrayProgram& program : programs)
+        printMedians(std::cout, {program.label, program.*times});
+    printRatio(std::cout, "ratio of the medians", median(programs[0].*times),
+               median(programs[1].*times), target);
+}
+
+void printResults(const Programs& programs, const Options& options) {
+    std::cout << "From the start of the program to its icon in the tray, " << options.starts
+              << " starts each in turns (load " << loadAverage() << "):\n";
+    printTimes(programs, &TrayProgram::starts, startTarget);
+    std::cout << "From the click on the tray icon to the menu mapped, " << options.opens
+              << " opens each in turns of " << opensPerBlock << ", with " << recentApps
+              << " recent applications:\n";
+    printTimes(programs, &TrayProgram::opens, openTarget);
+    const double orvaneOpen = median(programs[0].opens);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "  goal: Orvane's median under one frame at 60 Hz (%.1f ms): %s\n",
+                  frameMilliseconds, orvaneOpen < frameMilliseconds ? "met" : "MISSED");
+    std::cout << line << "Resident memory after the settings windows were used:\n";
+    for (const TrayProgram& program : programs) {
+        std::snprintf(line, sizeof line, "  %-36s %9.1f MB (%.1f MB before)\n",
+                      program.label.c_str(), program.resident[1], program.resident[0]);
+        std::cout << line;
+    }
+    printRatio(std::cout, "ratio after", programs[0].resident[1], programs[1].resident[1],
+               memoryTarget);
+}
+
+int run(const Options& options) {
+    const ErrorsOnlyLog quiet;
+    TemporaryFolder home("orvane-tray");
+    if (const auto problem = testing::storeShortcutKeys(home.path(), {}, startLimit))
+        throw Failure(*problem);
+    Programs programs{
+        TrayProgram{.label = "orvane",
+                    .command = testing::programCommand(ORVANE_PROGRAM, home.path(),
+                                                       home.path() / "orvane.log"),
+                    .instance = "orvane",
+                    .settingsTitle = "Orvane Settings"},
+        TrayProgram{.label = "minimal Qt tray program",
+                    // Started as Orvane is, so that both starts cost the same shell.
+                    .command = testing::programCommand(ORVANE_MINIMAL_TRAY, home.path(),
+                                                       home.path() / "minimal_tray.log"),
+                    .instance = "bench_minimal_tray",
+                    .settingsTitle = "Minimal Tray Settings"}};
+    TrayObserver observer;
+    timeStarts(observer, programs, options.starts);
+
+    Clients clients;
+    for (TrayProgram& program : programs)
+        program.pid = startOnce(observer, clients, program).second;
+    activateRecentApps(clients);
+    findIcons(observer, programs);
+    timeOpens(observer, programs, options.opens);
+
+    rest(programs, options.idle, 0, "with the menus closed, before the settings windows were used");
+    for (const TrayProgram& program : programs)
+        observer.useSettings(program.icon, program.instance, program.settingsTitle);
+    std::this_thread::sleep_for(settle);
+    rest(programs, options.idle, 1, "from a second after the settings windows were closed");
+    printResults(programs, options);
     return 0;
 }
 
@@ -255,6 +256,11 @@ int run(int opens) {
 } // namespace orvane::bench
 
 int main(int argc, char** argv) {
-    return orvane::bench::benchmarkMain(argc, argv, "bench_tray_menu_open", {"--opens", 50, 1000},
-                                        orvane::bench::run);
+    using orvane::bench::CountOption;
+    const CountOption options[] = {
+        {"--opens", 50, 1000}, {"--starts", 5, 100}, {"--idle-seconds", 60, 3600}};
+    return orvane::bench::benchmarkMain(
+        argc, argv, "bench_tray_menu_open", options, [](const std::vector<int>& counts) {
+            return orvane::bench::run({counts[0], counts[1], std::chrono::seconds(counts[2])});
+        });
 }

@@ -3,15 +3,17 @@
 
 #pragma once
 
-// What every benchmark's main does: reads the one count it takes (rounds, moves), runs, and
+// What every benchmark's main does: reads the counts it takes (rounds, moves), runs, and
 // reports a failed run on standard error; and the desktop every benchmark needs.
 
 #include "x11/desktop.h"
 
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::bench {
 
@@ -21,15 +23,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The benchmark's one option, `flag N`, with N from 1 to `most`; `fallback` when it is not given.
+// An option of the benchmark, `flag N`, with N from 1 to `most`; `fallback` when it is not given.
 struct CountOption {
     std::string_view flag;
     int fallback = 1;
     int most = 1;
 };
 
-// Runs `run` with the count; gives its status, 2 after a usage line for other arguments, 1 after
-// the message of what it threw.
+// Runs `run` with the counts, one for each option in their order; gives its status, 2 after a
+// usage line for other arguments, 1 after the message of what it threw.
+int benchmarkMain(int argc, char** argv, std::string_view program,
+                  std::span<const CountOption> options,
+                  const std::function<int(const std::vector<int>&)>& run);
+// The same for a benchmark with one option.
 int benchmarkMain(int argc, char** argv, std::string_view program, const CountOption& option,
                   const std::function<int(int)>& run);
 

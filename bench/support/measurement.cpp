@@ -34,6 +34,13 @@ std::string loadAverage() {
     return file >> oneMinute ? oneMinute : "unknown";
 }
 
+void printMedians(std::ostream& out, const Samples& samples) {
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-36s %9.3f ms %9.3f ms\n", samples.tool.c_str(),
+                  median(samples.milliseconds), percentile(samples.milliseconds, 0.9));
+    out << line;
+}
+
 bool printComparison(std::ostream& out, std::string_view unit, std::string_view samples,
                      const Samples& orvane, const Samples& peer, const Targets& targets) {
     const double ours = median(orvane.milliseconds);
@@ -54,9 +61,7 @@ bool printComparison(std::ostream& out, std::string_view unit, std::string_view 
                   orvane.tool.c_str(), ours, ours90, targets.atMostMilliseconds,
                   verdict(fastEnough));
     out << line;
-    std::snprintf(line, sizeof line, "  %-36s %9.3f ms %9.3f ms\n", peer.tool.c_str(), theirs,
-                  theirs90);
-    out << line;
+    printMedians(out, peer);
     std::snprintf(line, sizeof line, "  %-36s %9.1f x  %9.1f x    target median >= %g x: %s\n",
                   "ratio (peer / orvane)", ratio(theirs, ours), ratio(theirs90, ours90),
                   targets.timesFaster, verdict(fasterThanPeer));
@@ -73,15 +78,24 @@ bool printFloorGap(std::ostream& out, const Samples& orvane, const Samples& floo
     const double ours = median(orvane.milliseconds);
     const double least = median(floor.milliseconds);
     const double gap = ours - least;
+    printMedians(out, floor);
     char line[200];
-    std::snprintf(line, sizeof line, "  %-36s %9.3f ms %9.3f ms\n", floor.tool.c_str(), least,
-                  percentile(floor.milliseconds, 0.9));
-    out << line;
     std::snprintf(line, sizeof line, "  %-36s %9.3f ms (%.2f x)       target gap <= %g ms: %s\n",
                   "gap of the medians (orvane - it)", gap, least > 0 ? ours / least : 0,
                   atMostMilliseconds, gap <= atMostMilliseconds ? "met" : "MISSED");
     out << line;
     return gap <= atMostMilliseconds;
+}
+
+bool printRatio(std::ostream& out, std::string_view what, double orvane, double reference,
+                double atMost) {
+    const double ratio = reference > 0 ? orvane / reference : 0;
+    const bool met = reference > 0 && ratio <= atMost;
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-36s %9.2f x     target <= %g x: %s\n",
+                  std::string(what).c_str(), ratio, atMost, met ? "met" : "MISSED");
+    out << line;
+    return met;
 }
 
 } // namespace orvane::bench

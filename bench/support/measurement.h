@@ -35,6 +35,10 @@ struct Samples {
     std::vector<double> milliseconds;
 };
 
+// Prints the tool's median and 90th percentile on one line, under the heading that
+// printComparison prints.
+void printMedians(std::ostream& out, const Samples& samples);
+
 // Orvane takes at most `atMostMilliseconds` per unit and is at least `timesFaster` times as
 // fast as the peer.
 struct Targets {
@@ -53,5 +57,10 @@ bool printComparison(std::ostream& out, std::string_view unit, std::string_view 
 // was met.
 bool printFloorGap(std::ostream& out, const Samples& orvane, const Samples& floor,
                    double atMostMilliseconds);
+
+// Prints the ratio of Orvane's figure to the reference's of the same run (a median, a size) and
+// the target it is held to; gives whether it is at most `atMost`.
+bool printRatio(std::ostream& out, std::string_view what, double orvane, double reference,
+                double atMost);
 
 } // namespace orvane::bench

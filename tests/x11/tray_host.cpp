@@ -62,8 +62,8 @@ bool viewable(xcb_connection_t* c, xcb_window_t window) {
 
 } // namespace
 
-bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window) {
-    return windowClass(connection, window).first == "orvane";
+bool isWindowOf(xcb_connection_t* connection, xcb_window_t window, std::string_view instance) {
+    return windowClass(connection, window).first == instance;
 }
 
 bool keyboardHeldByAnotherClient(xcb_connection_t* c, xcb_window_t root) {
@@ -83,13 +83,14 @@ bool keyboardHeldByAnotherClient(xcb_connection_t* c, xcb_window_t root) {
     return held;
 }
 
-std::optional<FoundWindow> findTrayIcon(xcb_connection_t* c, xcb_window_t root) {
+std::optional<FoundWindow> findTrayIcon(xcb_connection_t* c, xcb_window_t root,
+                                        std::string_view instance) {
     std::vector<std::pair<xcb_window_t, bool>> pending{{root, false}};
     while (!pending.empty()) {
         const auto [window, inTray] = pending.back();
         pending.pop_back();
         const auto names = windowClass(c, window);
-        if (inTray && names.first == "orvane" && viewable(c, window))
+        if (inTray && names.first == instance && viewable(c, window))
             if (const auto area = rootArea(c, root, window))
                 return FoundWindow{window, *area};
         for (const xcb_window_t child : children(c, window))

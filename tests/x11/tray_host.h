@@ -9,6 +9,7 @@
 #include "platform/geometry.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -19,8 +20,10 @@ struct FoundWindow {
     Rect area; // in root coordinates
 };
 
-// Orvane's icon window inside the tray host's window (class "trayer"), when it is there.
-std::optional<FoundWindow> findTrayIcon(xcb_connection_t* connection, xcb_window_t root);
+// Orvane's icon window inside the tray host's window (class "trayer"), when it is there; or
+// that of the program whose windows' class has that instance name.
+std::optional<FoundWindow> findTrayIcon(xcb_connection_t* connection, xcb_window_t root,
+                                        std::string_view instance = "orvane");
 // Orvane's open menus: its mapped windows straight under the root that the window manager does
 // not frame (tiny ones are Qt's own helpers), left to right.
 std::vector<FoundWindow> findOpenMenus(xcb_connection_t* connection, xcb_window_t root);
@@ -32,7 +35,10 @@ std::vector<FoundWindow> findHostMenus(xcb_connection_t* connection, xcb_window_
 // without ever taking the keyboard: a grab for a window that is not mapped answers
 // AlreadyGrabbed while another client holds it, else GrabNotViewable.
 bool keyboardHeldByAnotherClient(xcb_connection_t* connection, xcb_window_t root);
-// Whether the window is one of Orvane's (its class's instance name is "orvane").
-bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window);
+// Whether the window's class has that instance name: "orvane" for Orvane's windows.
+bool isWindowOf(xcb_connection_t* connection, xcb_window_t window, std::string_view instance);
+inline bool isOrvaneWindow(xcb_connection_t* connection, xcb_window_t window) {
+    return isWindowOf(connection, window, "orvane");
+}
 
 } // namespace orvane::testing

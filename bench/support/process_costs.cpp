@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 Orvane developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "process_costs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace orvane::bench {
+
+std::optional<double> residentMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(6)) / 1024.0;
+    return std::nullopt;
+}
+
+ThreadSwitchCounts contextSwitches(pid_t pid) {
+    ThreadSwitchCounts threads;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+        ThreadSwitches& thread = threads[task.path().filename()];
+        std::getline(std::ifstream(task.path() / "comm"), thread.name);
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            for (const std::string_view key :
+                 {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
+                if (line.starts_with(key))
+                    thread.switches += std::stoll(line.substr(key.size()));
+    }
+    return threads;
+}
+
+long long wakeUpsBetween(const ThreadSwitchCounts& before, const ThreadSwitchCounts& after,
+                         std::ostream& out) {
+    long long sum = 0;
+    for (const auto& [id, thread] : after) {
+        const auto earlier = before.find(id);
+        const long long added =
+            thread.switches - (earlier == before.end() ? 0 : earlier->second.switches);
+        if (added > 0)
+            out << "    thread " << id << " \"" << thread.name << "\": " << added
+                << (earlier == before.end() ? " (started meanwhile)" : "") << "\n";
+        sum += added;
+    }
+    for (const auto& [id, thread] : before)
+        if (!after.contains(id)) {
+            out << "    thread " << id << " \"" << thread.name << "\": ended meanwhile\n";
+            ++sum;
+        }
+    return sum;
+}
+
+} // namespace orvane::bench
