@@ -193,21 +193,30 @@ void printTimes(const Programs& programs, std::vector<double> TrayProgram::*time
                median(programs[1].*times), target);
 }
 
-void printResults(const Programs& programs, const Options& options) {
-    std::cout << "From the start of the program to its icon in the tray, " << options.starts
-              << " starts each in turns (load " << loadAverage() << "):\n";
+void printStarts(const Programs& programs) {
+    std::cout << "From the start of the program to its icon in the tray, "
+              << programs[0].starts.size() << " starts each in turns (load " << loadAverage()
+              << "):\n";
     printTimes(programs, &TrayProgram::starts, startTarget);
-    std::cout << "From the click on the tray icon to the menu mapped, " << options.opens
+}
+
+void printOpens(const Programs& programs) {
+    std::cout << "From the click on the tray icon to the menu mapped, " << programs[0].opens.size()
               << " opens each in turns of " << opensPerBlock << ", with " << recentApps
-              << " recent applications:\n";
+              << " recent applications (load " << loadAverage() << "):\n";
     printTimes(programs, &TrayProgram::opens, openTarget);
     const double orvaneOpen = median(programs[0].opens);
     char line[200];
     std::snprintf(line, sizeof line,
                   "  goal: Orvane's median under one frame at 60 Hz (%.1f ms): %s\n",
                   frameMilliseconds, orvaneOpen < frameMilliseconds ? "met" : "MISSED");
-    std::cout << line << "Resident memory after the settings windows were used:\n";
+    std::cout << line;
+}
+
+void printMemory(const Programs& programs) {
+    std::cout << "Resident memory after the settings windows were used:\n";
     for (const TrayProgram& program : programs) {
+        char line[200];
         std::snprintf(line, sizeof line, "  %-36s %9.1f MB (%.1f MB before)\n",
                       program.label.c_str(), program.resident[1], program.resident[0]);
         std::cout << line;
@@ -233,8 +242,11 @@ int run(const Options& options) {
                                                        home.path() / "minimal_tray.log"),
                     .instance = "bench_minimal_tray",
                     .settingsTitle = "Minimal Tray Settings"}};
+    std::cout << "Orvane against the " << programs[1].label << " (" << ORVANE_MINIMAL_TRAY
+              << "), in turns on the same desktop (load " << loadAverage() << " at the start)\n";
     TrayObserver observer;
     timeStarts(observer, programs, options.starts);
+    printStarts(programs);
 
     Clients clients;
     for (TrayProgram& program : programs)
@@ -242,13 +254,14 @@ int run(const Options& options) {
     activateRecentApps(clients);
     findIcons(observer, programs);
     timeOpens(observer, programs, options.opens);
+    printOpens(programs);
 
-    rest(programs, options.idle, 0, "with the menus closed, before the settings windows were used");
+    rest(programs, options.idle, 0, "with the menus closed, before Settings was used");
     for (const TrayProgram& program : programs)
         observer.useSettings(program.icon, program.instance, program.settingsTitle);
     std::this_thread::sleep_for(settle);
-    rest(programs, options.idle, 1, "from a second after the settings windows were closed");
-    printResults(programs, options);
+    rest(programs, options.idle, 1, "from a second after Settings was closed");
+    printMemory(programs);
     return 0;
 }
 
