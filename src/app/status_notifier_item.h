@@ -11,6 +11,8 @@
 // the icon is a menu, and points the host at the menu that Qt exports there, so that both
 // clicks show the host's menu.
 
+#include "app/exported_menu.h"
+
 #include <QDBusVirtualObject>
 #include <QIcon>
 #include <QPoint>
@@ -42,6 +44,8 @@ private:
 
     Details details_;
     QString connectionName_;
+    // Qt's menu with the key names that hosts read; Qt's own when it could not stand there.
+    std::unique_ptr<ExportedMenu> menu_;
 };
 
 } // namespace orvane::app
