@@ -133,6 +133,34 @@ TEST_F(XfceTray, TheExportedMenuHasTheRowsAndDividersOfOrvanesMenu) {
               (std::vector<std::string>{"---", "---", "Settings", "Quit"}));
 }
 
+// A row chosen in the panel's menu acts, and the change reaches the panel: the menu announces a
+// new revision, and the next opening checks the chosen row.
+TEST_F(XfceTray, AChoiceInThePanelsMenuComesBackToThePanel) {
+    startOrvaneInThePanel();
+    const std::string before = menuLayout();
+    const auto openAppIn = before.find("'label': <'Open App In'>");
+    ASSERT_NE(openAppIn, std::string::npos) << before;
+    std::smatch row;
+    const std::string rest = before.substr(openAppIn);
+    ASSERT_TRUE(std::regex_search(rest, row, std::regex(R"(\((\d+), \{[^}]*'label': <'DUMMY0'>)")))
+        << before;
+    bus({"--dest", item, "--object-path", "/Menu", "--method", "com.canonical.dbusmenu.Event", "--",
+         row[1].str(), "clicked", "<0>", "0"});
+    std::string after;
+    EXPECT_TRUE(eventually([&] {
+        bus({"--dest", item, "--object-path", "/Menu", "--method",
+             "com.canonical.dbusmenu.AboutToShow", "--", "0"});
+        after = menuLayout();
+        return after.find("'label': <'DUMMY0'>, 'toggle-state': <1>") != std::string::npos;
+    })) << after;
+    EXPECT_EQ(after.find("'label': <'Main Display'>, 'toggle-state': <1>"), std::string::npos)
+        << after;
+    const auto revision = [](const std::string& layout) {
+        return std::stoul(layout.substr(std::string("(uint32 ").size()));
+    };
+    EXPECT_GT(revision(after), revision(before)) << "no change announced";
+}
+
 // Qt's own item would have the left click open Orvane's menu over the panel and the right click
 // the panel's: here both open the panel's, beside the icon.
 TEST_F(XfceTray, BothClicksOpenThePanelsMenuBesideTheIcon) {
