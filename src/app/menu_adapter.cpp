@@ -41,8 +41,10 @@ void addKeyEquivalent(QMenu& menu, QAction* action) {
 
 void addRow(QMenu& menu, const MenuItem& item, const IconSource& icons) {
     // The menu's own titles are text keys; names of displays and applications have no
-    // translation and stay as they are.
-    const QString title = QCoreApplication::translate(menuTexts, item.title.c_str());
+    // translation and stay as they are, as titles or in a title's "%1".
+    QString title = QCoreApplication::translate(menuTexts, item.title.c_str());
+    if (!item.titleArgument.empty())
+        title = title.arg(QString::fromStdString(item.titleArgument));
     switch (item.kind) {
     case MenuItem::Kind::divider:
         menu.addSeparator();

@@ -88,9 +88,10 @@ ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
       virtualKeyFor_(std::move(virtualKeyFor)), problem_(new QLabel(this)), pill_(new QHBoxLayout),
       texts_(new QLabel(this)),
       cancel_(smallButton("edit-undo", QStyle::SP_ArrowBack,
-                          QCoreApplication::translate(recorderTexts, "Cancel Recording"), this)),
+                          QCoreApplication::translate("ShortcutRecorder", "Cancel Recording"),
+                          this)),
       clear_(smallButton("edit-clear", QStyle::SP_DialogDiscardButton,
-                         QCoreApplication::translate(recorderTexts, "Clear Shortcut"), this)) {
+                         QCoreApplication::translate("ShortcutRecorder", "Clear Shortcut"), this)) {
     setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(6);
@@ -232,10 +233,14 @@ void ShortcutRecordView::paintEvent(QPaintEvent*) {
 QString ShortcutRecordView::spokenState(const QString& shown, const QString& problem) const {
     QString state = shown;
     if (recorder_.isFocused())
-        state = QCoreApplication::translate(recorderTexts, "Recording");
+        state = QCoreApplication::translate("ShortcutRecorder", "Recording");
     else if (!recorder_.rowIsAssigned())
-        state = QCoreApplication::translate(recorderTexts, "No shortcut");
-    return problem.isEmpty() ? state : state + ", " + problem;
+        state = QCoreApplication::translate("ShortcutRecorder", "No shortcut");
+    if (problem.isEmpty())
+        return state;
+    return QCoreApplication::translate("ShortcutRecorder", "%1, %2",
+                                       "a shortcut's state, then why it does not work")
+        .arg(state, problem);
 }
 
 void ShortcutRecordView::refresh() {

@@ -114,6 +114,7 @@ std::unique_ptr<MenuStatusNotifierItem> MenuStatusNotifierItem::replaceQtItem(De
     connection.unregisterObject(itemPath);
     if (!connection.registerVirtualObject(itemPath, item.get()))
         return nullptr;
+    item->menu_ = ExportedMenu::standInFrontOfQt(name);
     return item;
 }
 
@@ -141,7 +142,7 @@ QVariantMap MenuStatusNotifierItem::properties() const {
         {"AttentionMovieName", QString()},
         {"ToolTip", QVariant::fromValue(ItemToolTip{{}, {}, details_.title, {}})},
         {"ItemIsMenu", true},
-        {"Menu", QVariant::fromValue(QDBusObjectPath(qtMenuPath))},
+        {"Menu", QVariant::fromValue(QDBusObjectPath(menu_ ? ExportedMenu::path : qtMenuPath))},
     };
 }
 

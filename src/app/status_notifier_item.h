@@ -8,8 +8,10 @@
 // (ItemIsMenu false), so a left click asks the application to act (Activate) and the
 // application can only open a menu of its own, unlike the host's and over the panel. Orvane's
 // icon is its menu. This item takes the place of Qt's item on Qt's own connection, says that
-// the icon is a menu, and points the host at the menu that Qt exports there, so that both
-// clicks show the host's menu.
+// the icon is a menu, and points the host at the menu that Qt exports there (through
+// ExportedMenu, with the key names that hosts read), so that both clicks show the host's menu.
+
+#include "app/exported_menu.h"
 
 #include <QDBusVirtualObject>
 #include <QIcon>
@@ -42,6 +44,8 @@ private:
 
     Details details_;
     QString connectionName_;
+    // Qt's menu with the key names that hosts read; Qt's own when it could not stand there.
+    std::unique_ptr<ExportedMenu> menu_;
 };
 
 } // namespace orvane::app

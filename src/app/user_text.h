@@ -20,7 +20,9 @@ struct UserText {
     bool operator==(const UserText&) const = default;
 };
 
-// The translation contexts of the recorder's texts and of the tray menu's, as textKey names them.
+// The translation contexts of the recorder's texts and of the tray menu's, as textKey names them,
+// for looking up text keys. A call of translate with a fixed text writes its context out: lupdate
+// collects only texts whose context is written as a literal.
 inline constexpr const char* recorderTexts = "ShortcutRecorder";
 inline constexpr const char* menuTexts = "Menu";
 

@@ -15,6 +15,14 @@
 
 namespace orvane::testing {
 
+// The title as the menu shows it in English: the text key with its "%1" filled in.
+inline std::string shownTitle(const app::MenuItem& item) {
+    std::string title = item.title;
+    if (const auto at = title.find("%1"); !item.titleArgument.empty() && at != std::string::npos)
+        title.replace(at, 2, item.titleArgument);
+    return title;
+}
+
 inline void writeMenu(const std::vector<app::MenuItem>& items, const std::string& indent,
                       std::vector<std::string>& lines) {
     using Kind = app::MenuItem::Kind;
@@ -25,13 +33,13 @@ inline void writeMenu(const std::vector<app::MenuItem>& items, const std::string
             line += "---";
             break;
         case Kind::text:
-            line += "(" + item.title + ")";
+            line += "(" + shownTitle(item) + ")";
             break;
         case Kind::submenu:
-            line += "> " + item.title;
+            line += "> " + shownTitle(item);
             break;
         case Kind::item:
-            line += item.title;
+            line += shownTitle(item);
             break;
         }
         if (item.checked)
@@ -67,7 +75,7 @@ inline const app::MenuItem* findRow(const std::vector<app::MenuItem>& items,
     for (const std::string& title : path) {
         found = nullptr;
         for (const app::MenuItem& item : *level)
-            if (item.title == title && item.kind != app::MenuItem::Kind::divider) {
+            if (shownTitle(item) == title && item.kind != app::MenuItem::Kind::divider) {
                 found = &item;
                 break;
             }

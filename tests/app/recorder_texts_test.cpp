@@ -4,7 +4,7 @@
 // The recorder's and the tray menu's texts go through Qt's translations: with a translation
 // installed, what the recorder shows, what it says beside itself and what a screen reader hears
 // are the translated texts, as are the menu's titles, while the key's own cap and the names of
-// applications stay as they are.
+// applications and displays stay as they are, also where a translated text holds one.
 
 #include "app/menu_adapter.h"
 #include "app/shortcuts_tab.h"
@@ -58,7 +58,12 @@ TEST_F(RecorderTexts, TheRecordersTextsAreTranslatedButTheKeyCap) {
     AppShortcut row = newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZ00");
     row.useControl = true;
     row.keyCode = 124;
-    container->mainContext().insert(row);
+    row = container->mainContext().insert(row);
+    // Another program holds the combination: the recorder says so after it.
+    state->shortcutRefs.set(
+        {{row.persistentIdentifier,
+          {std::nullopt, nullptr,
+           GrabResult{GrabResult::Outcome::heldElsewhere, GrabResult::badAccess}}}});
     container->mainContext().insert(
         newAppShortcut(OrvaneShortcut::moveWindowToPreviousDisplay, "QZ01"));
     ShortcutsTab tab(
@@ -71,24 +76,29 @@ TEST_F(RecorderTexts, TheRecordersTextsAreTranslatedButTheKeyCap) {
     EXPECT_EQ(assigned->text(), "[ShortcutRecorder|Ctrl+]→");
     EXPECT_EQ(empty->text(), "[ShortcutRecorder|Click to Record]");
     EXPECT_EQ(empty->accessibleDescription(), "[ShortcutRecorder|No shortcut]");
+    // Joined by the translation, which may put the two in another order.
+    EXPECT_EQ(assigned->accessibleDescription(), "[ShortcutRecorder|[ShortcutRecorder|Ctrl+]→, "
+                                                 "[ShortcutRecorder|Used by another program]]");
     EXPECT_EQ(assigned->accessibleName(),
               "[ShortcutsTab|[ShortcutsTab|Front Window]: [ShortcutsTab|Move to Next Display]]");
     EXPECT_EQ(assigned->cancelButton()->accessibleName(), "[ShortcutRecorder|Cancel Recording]");
 }
 
-TEST_F(RecorderTexts, TheMenusTitlesAreTranslatedButApplicationNames) {
+TEST_F(RecorderTexts, TheMenusTitlesAreTranslatedButNamesOfApplicationsAndDisplays) {
     QMenu menu;
     drawMenu(menu,
              {MenuItem::submenu(textKey("Menu", "Recent Apps"),
                                 {MenuItem::item(textKey("Menu", "To Next Display"), nullptr)}),
-              MenuItem::item("XTerm", nullptr)},
+              MenuItem::item("XTerm", nullptr),
+              MenuItem::item(textKey("Menu", "To %1"), nullptr).withTitleArgument("DUMMY1")},
              [](const MenuIcon&) { return QIcon(); });
     QStringList titles;
     for (const QAction* action : menu.actions())
         titles << action->text();
     for (const QAction* action : menu.actions().front()->menu()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"[Menu|Recent Apps]", "XTerm", "[Menu|To Next Display]"}));
+    EXPECT_EQ(titles, (QStringList{"[Menu|Recent Apps]", "XTerm", "[Menu|To DUMMY1]",
+                                   "[Menu|To Next Display]"}));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "tray_program.h"
 
+#include <algorithm>
+#include <regex>
 #include <unistd.h>
 
 namespace orvane::testing {
@@ -46,6 +48,11 @@ protected:
                     "org.kde.StatusNotifierWatcher " +
                         name + " 2>/dev/null || true"});
     }
+    // The whole menu as the panel reads it, where the item says it is.
+    std::string menuLayout() {
+        return bus({"--dest", item, "--object-path", "/Menu", "--method",
+                    "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
+    }
     std::string itemProperty(const std::string& name) {
         return bus({"--dest", item, "--object-path", "/StatusNotifierItem", "--method",
                     "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
@@ -73,21 +80,85 @@ protected:
 };
 
 // The host is told that the icon is a menu, with the theme icon's name and the menu that Qt
-// exports, whose rows carry their key equivalents and checkmarks.
+// exports, passed on with the key names that the panel's menu library reads.
 TEST_F(XfceTray, TheItemIsAMenuWithTheThemeIconAndTheExportedMenu) {
     startOrvaneInThePanel();
     ASSERT_FALSE(item.empty());
     EXPECT_EQ(itemProperty("ItemIsMenu"), "(<true>,)\n");
     EXPECT_EQ(itemProperty("IconName"), "(<'orvane-symbolic'>,)\n");
-    EXPECT_EQ(itemProperty("Menu"), "(<objectpath '/MenuBar'>,)\n");
-    const std::string layout = bus({"--dest", item, "--object-path", "/MenuBar", "--method",
-                                    "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"});
+    EXPECT_EQ(itemProperty("Menu"), "(<objectpath '/Menu'>,)\n");
+    const std::string layout = menuLayout();
     EXPECT_NE(layout.find("'label': <'Quit'>"), std::string::npos) << layout;
-    EXPECT_NE(layout.find("'shortcut': <[['Control', 'Q']]>"), std::string::npos) << layout;
-    // Qt exports Ctrl+, as "," where the panel's menu reads key names ("comma"): that row shows
-    // no key hint there.
-    EXPECT_NE(layout.find("'label': <'Settings'>, 'shortcut'"), std::string::npos) << layout;
     EXPECT_NE(layout.find("'toggle-state': <1>"), std::string::npos) << layout;
+}
+
+// Each key hint names its key as an X keysym, as the panel's menu library reads it: "," as
+// "comma" (Qt writes ",", which the panel cannot read and shows no hint for). Settings and Quit
+// carry the only hints.
+TEST_F(XfceTray, TheKeyHintsNameTheirKeysAsThePanelReadsThem) {
+    startOrvaneInThePanel();
+    const std::string layout = menuLayout();
+    const std::regex hint("'label': <'([^']*)'>, 'shortcut': <([^>]*)>");
+    std::vector<std::string> hints;
+    for (auto match = std::sregex_iterator(layout.begin(), layout.end(), hint);
+         match != std::sregex_iterator(); ++match)
+        hints.push_back((*match)[1].str() + " " + (*match)[2].str());
+    EXPECT_EQ(hints, (std::vector<std::string>{"Settings [['Control', 'comma']]",
+                                               "Quit [['Control', 'Q']]"}))
+        << layout;
+    std::size_t anyHint = 0;
+    for (auto at = layout.find("'shortcut'"); at != std::string::npos;
+         at = layout.find("'shortcut'", at + 1))
+        ++anyHint;
+    EXPECT_EQ(anyHint, hints.size()) << "a hint on another row: " << layout;
+}
+
+// The exported rows and dividers, in order, are those of Orvane's own menu: the divider of "Open
+// App In" and the two dividers in a row before "Settings" are all there.
+TEST_F(XfceTray, TheExportedMenuHasTheRowsAndDividersOfOrvanesMenu) {
+    startOrvaneInThePanel();
+    const std::string layout = menuLayout();
+    const std::regex row("'label': <'([^']*)'>|'type': <'separator'>");
+    std::vector<std::string> rows;
+    for (auto match = std::sregex_iterator(layout.begin(), layout.end(), row);
+         match != std::sregex_iterator(); ++match)
+        rows.push_back((*match)[1].matched ? (*match)[1].str() : "---");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "---"), 5) << layout;
+    const auto openAppIn = std::find(rows.begin(), rows.end(), "Open App In");
+    ASSERT_GE(rows.end() - openAppIn, 3) << layout;
+    EXPECT_EQ(std::vector<std::string>(openAppIn, openAppIn + 3),
+              (std::vector<std::string>{"Open App In", "Main Display", "---"}));
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(rows.end() - 4, rows.end()),
+              (std::vector<std::string>{"---", "---", "Settings", "Quit"}));
+}
+
+// A row chosen in the panel's menu acts, and the change reaches the panel: the menu announces a
+// new revision, and the next opening checks the chosen row.
+TEST_F(XfceTray, AChoiceInThePanelsMenuComesBackToThePanel) {
+    startOrvaneInThePanel();
+    const std::string before = menuLayout();
+    const auto openAppIn = before.find("'label': <'Open App In'>");
+    ASSERT_NE(openAppIn, std::string::npos) << before;
+    std::smatch row;
+    const std::string rest = before.substr(openAppIn);
+    ASSERT_TRUE(std::regex_search(rest, row, std::regex(R"(\((\d+), \{[^}]*'label': <'DUMMY0'>)")))
+        << before;
+    bus({"--dest", item, "--object-path", "/Menu", "--method", "com.canonical.dbusmenu.Event", "--",
+         row[1].str(), "clicked", "<0>", "0"});
+    std::string after;
+    EXPECT_TRUE(eventually([&] {
+        bus({"--dest", item, "--object-path", "/Menu", "--method",
+             "com.canonical.dbusmenu.AboutToShow", "--", "0"});
+        after = menuLayout();
+        return after.find("'label': <'DUMMY0'>, 'toggle-state': <1>") != std::string::npos;
+    })) << after;
+    EXPECT_EQ(after.find("'label': <'Main Display'>, 'toggle-state': <1>"), std::string::npos)
+        << after;
+    const auto revision = [](const std::string& layout) {
+        return std::stoul(layout.substr(std::string("(uint32 ").size()));
+    };
+    EXPECT_GT(revision(after), revision(before)) << "no change announced";
 }
 
 // Qt's own item would have the left click open Orvane's menu over the panel and the right click

@@ -17,8 +17,9 @@ bool contains(const std::vector<DisplayID>& list, DisplayID display) {
 }
 
 MenuItem mirrorTarget(OrvaneState& state, DisplayID display, DisplayID target) {
-    return MenuItem::item("To " + getDisplayName(target),
-                          [&state, display, target] { mirrorDisplay(state, display, target); });
+    return MenuItem::item(textKey("Menu", "To %1"),
+                          [&state, display, target] { mirrorDisplay(state, display, target); })
+        .withTitleArgument(getDisplayName(target));
 }
 
 // An active display: it may start mirroring any other active display.
@@ -71,8 +72,10 @@ MenuItem mainDisplayMenu(OrvaneState& state) {
     std::vector<MenuItem> rows;
     for (const DisplayID display : state.onlineDisplays.get()) {
         const auto name = getScreenName(display);
-        auto row = MenuItem::item(name ? *name : "Display: " + std::to_string(display),
-                                  [&state, display] { makeMainDisplay(state, display); });
+        const auto choose = [&state, display] { makeMainDisplay(state, display); };
+        auto row = name ? MenuItem::item(*name, choose)
+                        : MenuItem::item(textKey("Menu", "Display: %1"), choose)
+                              .withTitleArgument(std::to_string(display));
         if (display == state.mainDisplay.get())
             row = std::move(row).withIcon(symbol("m.circle.fill"));
         rows.push_back(std::move(row));

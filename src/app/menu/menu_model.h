@@ -31,6 +31,9 @@ struct MenuItem {
 
     Kind kind = Kind::item;
     std::string title;
+    // What fills the title's "%1" (a display's name or number), which has no translation; empty
+    // when the title has no place for one.
+    std::string titleArgument;
     MenuIcon icon;
     bool checked = false;
     // A key pressed with Control: "," or "q"; empty for none.
@@ -55,20 +58,24 @@ struct MenuItem {
         checked = on;
         return std::move(*this);
     }
+    MenuItem withTitleArgument(std::string argument) && {
+        titleArgument = std::move(argument);
+        return std::move(*this);
+    }
 };
 
 inline MenuIcon symbol(std::string name) {
     return {MenuIcon::Kind::symbol, std::move(name)};
 }
 
-// Whether two menus read and look the same: kinds, titles, pictures, check marks, keys and
-// submenus. Actions cannot be compared and are not.
+// Whether two menus read and look the same: kinds, titles and their arguments, pictures, check
+// marks, keys and submenus. Actions cannot be compared and are not.
 bool showsTheSame(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b);
 
 inline bool showsTheSame(const MenuItem& a, const MenuItem& b) {
-    return a.kind == b.kind && a.title == b.title && a.icon == b.icon && a.checked == b.checked &&
-           a.keyEquivalent == b.keyEquivalent && !a.action == !b.action &&
-           showsTheSame(a.children, b.children);
+    return a.kind == b.kind && a.title == b.title && a.titleArgument == b.titleArgument &&
+           a.icon == b.icon && a.checked == b.checked && a.keyEquivalent == b.keyEquivalent &&
+           !a.action == !b.action && showsTheSame(a.children, b.children);
 }
 
 inline bool showsTheSame(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) {
