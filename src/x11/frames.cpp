@@ -53,9 +53,10 @@ std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) 
         return std::nullopt;
     FrameFacts facts;
     if (const auto states = items(replies.state, XCB_ATOM_ATOM))
-        std::copy_if(states->begin(), states->end(), std::back_inserter(facts.maximised),
+        std::copy_if(states->begin(), states->end(), std::back_inserter(facts.sizingStates),
                      [&](xcb_atom_t state) {
-                         return state == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
+                         return state == s.ewmh._NET_WM_STATE_FULLSCREEN ||
+                                state == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
                                 state == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ;
                      });
     if (const auto extents = items(replies.extents, XCB_ATOM_CARDINAL);
@@ -123,17 +124,19 @@ void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) 
     // The manager's own changes to the window are unknown until it is read again.
     frames_.erase(window);
 
-    const std::vector<xcb_atom_t>& maximised = facts.maximised;
-    const auto changeMaximised = [&](xcb_ewmh_wm_state_action_t action) {
-        if (!maximised.empty())
-            xcb_ewmh_request_change_wm_state(
-                &s_.ewmh, s_.screenNumber, id, action, maximised.front(),
-                maximised.size() > 1 ? maximised[1] : XCB_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    // One message carries two states.
+    const std::vector<xcb_atom_t>& states = facts.sizingStates;
+    const auto changeStates = [&](xcb_ewmh_wm_state_action_t action) {
+        for (std::size_t i = 0; i < states.size(); i += 2)
+            xcb_ewmh_request_change_wm_state(&s_.ewmh, s_.screenNumber, id, action, states[i],
+                                             i + 1 < states.size() ? states[i + 1] : XCB_NONE,
+                                             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     };
-    // The window manager handles these in the order they are sent: a maximised window is
-    // restored first, so that the new frame is not overridden, and maximised again where it
-    // now is.
-    changeMaximised(XCB_EWMH_WM_STATE_REMOVE);
+    // The window manager handles these in the order they are sent. A fullscreen or maximised
+    // window leaves that state first: the managers fit such a window to its monitor again and
+    // ignore a new frame for it, or keep the frame for later. Taking the state again where the
+    // window now is fits it to the monitor it was sent to.
+    changeStates(XCB_EWMH_WM_STATE_REMOVE);
     const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
                                     static_cast<std::uint32_t>(request.y), request.width,
                                     request.height};
@@ -141,7 +144,7 @@ void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) 
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
-    changeMaximised(XCB_EWMH_WM_STATE_ADD);
+    changeStates(XCB_EWMH_WM_STATE_ADD);
     xcb_flush(s_.connection);
 }
 

@@ -4,8 +4,9 @@
 #pragma once
 
 // The outer frames of managed windows: read with their decorations (_NET_FRAME_EXTENTS), border,
-// gravity and size steps (WM_NORMAL_HINTS) and maximised states (_NET_WM_STATE), kept until the
-// window's events tell that they changed, and written as requests to the window manager.
+// gravity and size steps (WM_NORMAL_HINTS) and fullscreen and maximised states (_NET_WM_STATE),
+// kept until the window's events tell that they changed, and written as requests to the window
+// manager.
 
 #include "x11/connection.h"
 #include "x11/frame_geometry.h"
@@ -19,15 +20,15 @@
 namespace orvane::x11 {
 
 // What moving a window needs to know about it, as read at one moment: its outer frame in root
-// coordinates, its decorations, border, gravity and size steps, and which maximised states it
-// has.
+// coordinates, its decorations, border, gravity and size steps, and which of the states that
+// size it (fullscreen, maximised) it has.
 struct FrameFacts {
     Rect frame;
     FrameExtents extents;
     double borderWidth = 0;
     std::uint32_t gravity = 0;
     SizeSteps steps;
-    std::vector<xcb_atom_t> maximised;
+    std::vector<xcb_atom_t> sizingStates;
     std::chrono::steady_clock::time_point readAt;
 };
 
@@ -43,7 +44,8 @@ public:
     // Reads the facts of all the windows in one round trip.
     void read(const std::vector<WindowID>& windows);
     // Asks the window manager to put the window's outer frame at that rectangle of the root,
-    // without waiting for an answer. A maximised window is restored, moved and maximised again.
+    // without waiting for an answer. A fullscreen or maximised window leaves that state, is moved
+    // and takes it again, so that it fills the monitor it was sent to.
     void write(WindowID window, const FrameFacts& facts, const Rect& frame);
     // Forgets what the event made out of date.
     void forget(const xcb_generic_event_t& event);
