@@ -6,6 +6,7 @@
 #include "x11/properties.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <xcb/xcb_icccm.h>
 
@@ -118,6 +119,42 @@ void Frames::read(const std::vector<WindowID>& windows) {
 }
 
 void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) {
+    send(window, facts, frame);
+    if (facts.sizingStates.empty())
+        sent_.insert_or_assign(window, Sent{frame, Clock::now()});
+    else
+        sent_.erase(window);
+}
+
+void Frames::settle() {
+    const auto now = Clock::now();
+    // A manager that had nothing to change may not answer at all.
+    std::erase_if(sent_, [&](const auto& entry) { return now - entry.second.at >= lifetime; });
+    std::vector<WindowID> answered;
+    for (const auto& [window, sent] : sent_)
+        if (sent.answered)
+            answered.push_back(window);
+    if (answered.empty())
+        return;
+    read(answered);
+    for (const WindowID window : answered) {
+        const auto sent = sent_.find(window);
+        const auto read = frames_.find(window);
+        const bool placed = read != frames_.end() &&
+                            std::abs(read->second.frame.minX() - sent->second.frame.minX()) <= 2 &&
+                            std::abs(read->second.frame.minY() - sent->second.frame.minY()) <= 2;
+        if (placed || read == frames_.end() || sent->second.corrections >= maxCorrections) {
+            sent_.erase(sent);
+            continue;
+        }
+        ++sent->second.corrections;
+        sent->second.answered = false;
+        sent->second.at = now;
+        send(window, read->second, sent->second.frame);
+    }
+}
+
+void Frames::send(WindowID window, const FrameFacts& facts, const Rect& frame) {
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request =
         requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity, facts.steps);
@@ -150,9 +187,14 @@ void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) 
 
 void Frames::forget(const xcb_generic_event_t& event) {
     switch (event.response_type & 0x7f) {
-    case XCB_CONFIGURE_NOTIFY:
-        frames_.erase(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+    case XCB_CONFIGURE_NOTIFY: {
+        const xcb_window_t window =
+            reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+        frames_.erase(window);
+        if (const auto sent = sent_.find(window); sent != sent_.end())
+            sent->second.answered = true;
         return;
+    }
     case XCB_REPARENT_NOTIFY:
         frames_.erase(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window);
         return;

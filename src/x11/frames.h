@@ -47,8 +47,16 @@ public:
     // without waiting for an answer. A fullscreen or maximised window leaves that state, is moved
     // and takes it again, so that it fills the monitor it was sent to.
     void write(WindowID window, const FrameFacts& facts, const Rect& frame);
-    // Forgets what the event made out of date.
+    // Forgets what the event made out of date, and notes the window manager's answer to a
+    // frame written.
     void forget(const xcb_generic_event_t& event);
+    // Reads again, in one round trip, the frames written that the window manager has answered
+    // since (it tells the client of every configure request it handles) and writes once more
+    // those it put elsewhere. A manager that is still taking a new screen arrangement when the
+    // frames arrive can place a window by the monitors it knew before (icewm does); asked again
+    // once it has answered, it places the window where it was sent. Twice at most, so that a
+    // manager that keeps a window somewhere on purpose is not asked for ever.
+    void settle();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -58,10 +66,23 @@ private:
     // that moves a frame without telling the client.
     static constexpr auto lifetime = std::chrono::seconds(1);
 
+    static constexpr int maxCorrections = 2;
+    // A frame written, in root coordinates, until the manager's answer has been checked. Only
+    // for windows written without a fullscreen or maximised state, whose frames the manager
+    // fits to their monitors itself.
+    struct Sent {
+        Rect frame;
+        Clock::time_point at;
+        int corrections = 0;
+        bool answered = false;
+    };
+
     const FrameFacts* fresh(WindowID window) const;
+    void send(WindowID window, const FrameFacts& facts, const Rect& frame);
 
     Connection& s_;
     std::map<WindowID, FrameFacts> frames_;
+    std::map<WindowID, Sent> sent_;
 };
 
 } // namespace orvane::x11
