@@ -198,10 +198,14 @@ void Frames::forget(const xcb_generic_event_t& event) {
     case XCB_REPARENT_NOTIFY:
         frames_.erase(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window);
         return;
-    case XCB_DESTROY_NOTIFY:
+    case XCB_DESTROY_NOTIFY: {
         // Its id may name another window later.
-        frames_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        const xcb_window_t window =
+            reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        frames_.erase(window);
+        sent_.erase(window);
         return;
+    }
     case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         const xcb_atom_t framing[] = {s_.ewmh._NET_FRAME_EXTENTS, s_.ewmh._NET_WM_STATE,

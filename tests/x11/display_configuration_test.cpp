@@ -162,6 +162,9 @@ TEST_F(X11DisplayConfiguration, MainDisplayOnAColumnKeepsEveryDisplayTouchingAno
         EXPECT_EQ(display.bounds.minX(), 0) << display.display;
 }
 
+// Also pins a fault seen on a loaded machine (a load of 20 and more) under icewm: in about one
+// run of three, icewm, still taking the new arrangement, put DUMMY1's window at the old left edge
+// of DUMMY2 rather than where it was sent, and left it there.
 TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMain) {
     std::vector<Logo> logos;
     std::vector<Point> relative;
