@@ -39,6 +39,7 @@ void Desktop::processPendingEvents() {
     applications_.deliverChanges();
     if (std::exchange(readAheadPending_, false))
         readAheadForMove();
+    frames_.settle();
 }
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
@@ -51,6 +52,7 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
     applications_.deliverChanges();
     if (std::exchange(readAheadPending_, false))
         readAheadForMove();
+    frames_.settle();
 }
 
 // While the keys are held, what the release's move of the front window will read: the active

@@ -87,8 +87,9 @@ public:
     std::optional<std::vector<WindowID>> windows(Pid application) override;
     std::optional<Point> position(WindowID window) override;
     std::optional<Size> size(WindowID window) override;
-    // Asks the window manager to put the window's outer frame there. A maximised window is
-    // restored, moved and maximised again, so that it ends maximised where it was sent.
+    // Asks the window manager to put the window's outer frame there. A fullscreen or maximised
+    // window leaves that state, is moved and takes it again, so that it ends so where it was
+    // sent.
     void writeFrame(WindowID window, Point origin, Size size) override;
     // Reads the frames of those windows not known now in one round trip.
     void prepareFrames(const std::vector<WindowID>& windows) override;

@@ -6,6 +6,7 @@
 #include "x11/properties.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <xcb/xcb_icccm.h>
 
@@ -53,9 +54,10 @@ std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) 
         return std::nullopt;
     FrameFacts facts;
     if (const auto states = items(replies.state, XCB_ATOM_ATOM))
-        std::copy_if(states->begin(), states->end(), std::back_inserter(facts.maximised),
+        std::copy_if(states->begin(), states->end(), std::back_inserter(facts.sizingStates),
                      [&](xcb_atom_t state) {
-                         return state == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
+                         return state == s.ewmh._NET_WM_STATE_FULLSCREEN ||
+                                state == s.ewmh._NET_WM_STATE_MAXIMIZED_VERT ||
                                 state == s.ewmh._NET_WM_STATE_MAXIMIZED_HORZ;
                      });
     if (const auto extents = items(replies.extents, XCB_ATOM_CARDINAL);
@@ -117,23 +119,61 @@ void Frames::read(const std::vector<WindowID>& windows) {
 }
 
 void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) {
+    send(window, facts, frame);
+    if (facts.sizingStates.empty())
+        sent_.insert_or_assign(window, Sent{frame, Clock::now()});
+    else
+        sent_.erase(window);
+}
+
+void Frames::settle() {
+    const auto now = Clock::now();
+    // A manager that had nothing to change may not answer at all.
+    std::erase_if(sent_, [&](const auto& entry) { return now - entry.second.at >= lifetime; });
+    std::vector<WindowID> answered;
+    for (const auto& [window, sent] : sent_)
+        if (sent.answered)
+            answered.push_back(window);
+    if (answered.empty())
+        return;
+    read(answered);
+    for (const WindowID window : answered) {
+        const auto sent = sent_.find(window);
+        const auto read = frames_.find(window);
+        const bool placed = read != frames_.end() &&
+                            std::abs(read->second.frame.minX() - sent->second.frame.minX()) <= 2 &&
+                            std::abs(read->second.frame.minY() - sent->second.frame.minY()) <= 2;
+        if (placed || read == frames_.end() || sent->second.corrections >= maxCorrections) {
+            sent_.erase(sent);
+            continue;
+        }
+        ++sent->second.corrections;
+        sent->second.answered = false;
+        sent->second.at = now;
+        send(window, read->second, sent->second.frame);
+    }
+}
+
+void Frames::send(WindowID window, const FrameFacts& facts, const Rect& frame) {
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request =
         requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity, facts.steps);
     // The manager's own changes to the window are unknown until it is read again.
     frames_.erase(window);
 
-    const std::vector<xcb_atom_t>& maximised = facts.maximised;
-    const auto changeMaximised = [&](xcb_ewmh_wm_state_action_t action) {
-        if (!maximised.empty())
-            xcb_ewmh_request_change_wm_state(
-                &s_.ewmh, s_.screenNumber, id, action, maximised.front(),
-                maximised.size() > 1 ? maximised[1] : XCB_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    // One message carries two states.
+    const std::vector<xcb_atom_t>& states = facts.sizingStates;
+    const auto changeStates = [&](xcb_ewmh_wm_state_action_t action) {
+        for (std::size_t i = 0; i < states.size(); i += 2)
+            xcb_ewmh_request_change_wm_state(&s_.ewmh, s_.screenNumber, id, action, states[i],
+                                             i + 1 < states.size() ? states[i + 1] : XCB_NONE,
+                                             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     };
-    // The window manager handles these in the order they are sent: a maximised window is
-    // restored first, so that the new frame is not overridden, and maximised again where it
-    // now is.
-    changeMaximised(XCB_EWMH_WM_STATE_REMOVE);
+    // The window manager handles these in the order they are sent. A fullscreen or maximised
+    // window leaves that state first: the managers fit such a window to its monitor again and
+    // ignore a new frame for it, or keep the frame for later. Taking the state again where the
+    // window now is fits it to the monitor it was sent to.
+    changeStates(XCB_EWMH_WM_STATE_REMOVE);
     const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
                                     static_cast<std::uint32_t>(request.y), request.width,
                                     request.height};
@@ -141,22 +181,31 @@ void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) 
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
-    changeMaximised(XCB_EWMH_WM_STATE_ADD);
+    changeStates(XCB_EWMH_WM_STATE_ADD);
     xcb_flush(s_.connection);
 }
 
 void Frames::forget(const xcb_generic_event_t& event) {
     switch (event.response_type & 0x7f) {
-    case XCB_CONFIGURE_NOTIFY:
-        frames_.erase(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+    case XCB_CONFIGURE_NOTIFY: {
+        const xcb_window_t window =
+            reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+        frames_.erase(window);
+        if (const auto sent = sent_.find(window); sent != sent_.end())
+            sent->second.answered = true;
         return;
+    }
     case XCB_REPARENT_NOTIFY:
         frames_.erase(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window);
         return;
-    case XCB_DESTROY_NOTIFY:
+    case XCB_DESTROY_NOTIFY: {
         // Its id may name another window later.
-        frames_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        const xcb_window_t window =
+            reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        frames_.erase(window);
+        sent_.erase(window);
         return;
+    }
     case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         const xcb_atom_t framing[] = {s_.ewmh._NET_FRAME_EXTENTS, s_.ewmh._NET_WM_STATE,

@@ -4,8 +4,9 @@
 #pragma once
 
 // The outer frames of managed windows: read with their decorations (_NET_FRAME_EXTENTS), border,
-// gravity and size steps (WM_NORMAL_HINTS) and maximised states (_NET_WM_STATE), kept until the
-// window's events tell that they changed, and written as requests to the window manager.
+// gravity and size steps (WM_NORMAL_HINTS) and fullscreen and maximised states (_NET_WM_STATE),
+// kept until the window's events tell that they changed, and written as requests to the window
+// manager.
 
 #include "x11/connection.h"
 #include "x11/frame_geometry.h"
@@ -19,15 +20,15 @@
 namespace orvane::x11 {
 
 // What moving a window needs to know about it, as read at one moment: its outer frame in root
-// coordinates, its decorations, border, gravity and size steps, and which maximised states it
-// has.
+// coordinates, its decorations, border, gravity and size steps, and which of the states that
+// size it (fullscreen, maximised) it has.
 struct FrameFacts {
     Rect frame;
     FrameExtents extents;
     double borderWidth = 0;
     std::uint32_t gravity = 0;
     SizeSteps steps;
-    std::vector<xcb_atom_t> maximised;
+    std::vector<xcb_atom_t> sizingStates;
     std::chrono::steady_clock::time_point readAt;
 };
 
@@ -43,10 +44,19 @@ public:
     // Reads the facts of all the windows in one round trip.
     void read(const std::vector<WindowID>& windows);
     // Asks the window manager to put the window's outer frame at that rectangle of the root,
-    // without waiting for an answer. A maximised window is restored, moved and maximised again.
+    // without waiting for an answer. A fullscreen or maximised window leaves that state, is moved
+    // and takes it again, so that it fills the monitor it was sent to.
     void write(WindowID window, const FrameFacts& facts, const Rect& frame);
-    // Forgets what the event made out of date.
+    // Forgets what the event made out of date, and notes the window manager's answer to a
+    // frame written.
     void forget(const xcb_generic_event_t& event);
+    // Reads again, in one round trip, the frames written that the window manager has answered
+    // since (it tells the client of every configure request it handles) and writes once more
+    // those it put elsewhere. A manager that is still taking a new screen arrangement when the
+    // frames arrive can place a window by the monitors it knew before (icewm does); asked again
+    // once it has answered, it places the window where it was sent. Twice at most, so that a
+    // manager that keeps a window somewhere on purpose is not asked for ever.
+    void settle();
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -56,10 +66,23 @@ private:
     // that moves a frame without telling the client.
     static constexpr auto lifetime = std::chrono::seconds(1);
 
+    static constexpr int maxCorrections = 2;
+    // A frame written, in root coordinates, until the manager's answer has been checked. Only
+    // for windows written without a fullscreen or maximised state, whose frames the manager
+    // fits to their monitors itself.
+    struct Sent {
+        Rect frame;
+        Clock::time_point at;
+        int corrections = 0;
+        bool answered = false;
+    };
+
     const FrameFacts* fresh(WindowID window) const;
+    void send(WindowID window, const FrameFacts& facts, const Rect& frame);
 
     Connection& s_;
     std::map<WindowID, FrameFacts> frames_;
+    std::map<WindowID, Sent> sent_;
 };
 
 } // namespace orvane::x11

@@ -162,6 +162,9 @@ TEST_F(X11DisplayConfiguration, MainDisplayOnAColumnKeepsEveryDisplayTouchingAno
         EXPECT_EQ(display.bounds.minX(), 0) << display.display;
 }
 
+// Also pins a fault seen on a loaded machine (a load of 20 and more) under icewm: in about one
+// run of three, icewm, still taking the new arrangement, put DUMMY1's window at the old left edge
+// of DUMMY2 rather than where it was sent, and left it there.
 TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMain) {
     std::vector<Logo> logos;
     std::vector<Point> relative;
@@ -189,6 +192,69 @@ TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMai
         EXPECT_TRUE(stayed) << outputName(i) << " at " << display.minX() << "," << display.minY()
                             << ", window at " << frame.minX() << "," << frame.minY() << ", was at "
                             << relative[i].x << "," << relative[i].y << " on it";
+    }
+}
+
+// Pins windows that left their monitor, or their state: the managers fit a fullscreen or
+// maximised window to the monitor that now shows its old place in the root (openbox), or leave
+// it where it was in the root, across two monitors (icewm).
+TEST_F(X11DisplayConfiguration, FullscreenAndMaximisedWindowsStaySoOnTheirOutputs) {
+    const std::size_t last = outputCount - 1;
+    struct Case {
+        std::size_t output;
+        const char* states;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {0, "add,fullscreen", {"_NET_WM_STATE_FULLSCREEN"}},
+        {last, "add,fullscreen", {"_NET_WM_STATE_FULLSCREEN"}},
+        {1,
+         "add,maximized_vert,maximized_horz",
+         {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}},
+    };
+    const auto inStates = [&](WindowID window, const Case& c) {
+        return std::all_of(c.names.begin(), c.names.end(),
+                           [&](const std::string& name) { return hasState(window, name); });
+    };
+    // A fullscreen window covers its output exactly; some managers hang the borders of a
+    // maximised one over the output's edges, and keep a panel's strip free.
+    const auto covers = [&](const Rect& frame, const Case& c, const Rect& output) {
+        if (c.names.size() == 1)
+            return std::abs(frame.minX() - output.minX()) <= 1 &&
+                   std::abs(frame.minY() - output.minY()) <= 1 &&
+                   std::abs(frame.width() - output.width()) <= 1 &&
+                   std::abs(frame.height() - output.height()) <= 1;
+        return std::abs(frame.minX() - output.minX()) <= 10 &&
+               std::abs(frame.maxX() - output.maxX()) <= 10 &&
+               std::abs(frame.minY() - output.minY()) <= 10 &&
+               frame.height() > output.height() * 0.9;
+    };
+    std::vector<Logo> logos;
+    for (const Case& c : cases) {
+        const Rect output = desktop().bounds(ids[c.output]);
+        logos.push_back(startLogo(int(output.minX()) + 100, int(output.minY()) + 100));
+        const WindowID window = logos.back().window;
+        ASSERT_NE(window, 0u);
+        run({"wmctrl", "-i", "-r", std::to_string(window), "-b", c.states});
+        ASSERT_TRUE(waitUntil([&] {
+            const auto frame = frameOf(window);
+            return inStates(window, c) && frame && covers(*frame, c, output);
+        })) << outputName(c.output)
+            << ": " << c.states;
+    }
+
+    ASSERT_TRUE(changeMainDisplay(ids[last])) << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(handleEventsUntil([&] { return desktop().mainDisplay() == ids[last]; }));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Rect output = desktop().bounds(ids[c.output]);
+        const bool stayed = waitUntil([&] {
+            const auto frame = frameOf(logos[i].window);
+            return frame && covers(*frame, c, output) && inStates(logos[i].window, c);
+        });
+        EXPECT_TRUE(stayed) << outputName(c.output) << " at " << describe(output) << ", "
+                            << c.states << " window at "
+                            << describe(frameOf(logos[i].window).value_or(Rect{}));
     }
 }
 

@@ -90,6 +90,12 @@ VirtualDesktop::~VirtualDesktop() {
         runProgram({ORVANE_TEST_DESKTOP_SCRIPT, "stop", folder_});
 }
 
+std::string describe(const Rect& frame) {
+    std::ostringstream text;
+    text << frame.width() << "x" << frame.height() << "+" << frame.minX() << "+" << frame.minY();
+    return text.str();
+}
+
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -259,6 +265,14 @@ std::optional<Rect> X11DesktopTest::frameOf(WindowID window) {
     if (!size || !origin)
         return std::nullopt;
     return Rect{*origin, *size};
+}
+
+bool X11DesktopTest::hasState(WindowID window, const std::string& state) {
+    // xprop writes "_NET_WM_STATE(ATOM) = FIRST, SECOND".
+    std::string states = run({"xprop", "-id", std::to_string(window), "_NET_WM_STATE"}) + " ";
+    std::replace(states.begin(), states.end(), ',', ' ');
+    std::replace(states.begin(), states.end(), '\n', ' ');
+    return states.find(" " + state + " ") != std::string::npos;
 }
 
 bool X11DesktopTest::waitForFrame(WindowID window, const Rect& expected,

@@ -66,6 +66,9 @@ private:
 // caller returns when the test is then skipped or failed.
 void requireDesktop(const VirtualDesktop* desktop);
 
+// "WxH+X+Y", for messages.
+std::string describe(const Rect& frame);
+
 // Polls until the condition holds or the time is up; the window manager and the X server work
 // asynchronously, so effects seen by another client arrive a little later.
 bool eventually(const std::function<bool()>& condition,
@@ -117,6 +120,9 @@ protected:
     bool waitForFrame(WindowID window, const Rect& expected,
                       std::chrono::milliseconds limit = std::chrono::seconds(20));
     std::optional<Rect> frameOf(WindowID window);
+    // Whether the window manager lists the state (e.g. "_NET_WM_STATE_FULLSCREEN") in the
+    // window's _NET_WM_STATE.
+    bool hasState(WindowID window, const std::string& state);
     // Runs a tool to its end in the desktop; fails the test when it fails.
     std::string run(const std::vector<std::string>& argv);
     // The display number of the output with that RandR name.

@@ -165,6 +165,28 @@ TEST_F(X11WindowMoves, AMaximisedWindowEndsMaximisedOnTheTargetDisplay) {
     EXPECT_TRUE(maximised(window));
 }
 
+// Pins a fullscreen window that stayed where it was: the managers ignore a new frame for a
+// fullscreen window (openbox), or keep it for when it leaves fullscreen (icewm).
+TEST_F(X11WindowMoves, AFullscreenWindowEndsFullscreenCoveringTheTargetDisplay) {
+    if (ORVANE_TEST_WINDOW_MANAGER == std::string("fluxbox"))
+        GTEST_SKIP() << "fluxbox 1.3.5 puts a window that was framed as tall as a monitor 19 px "
+                        "below the monitor's top when it takes fullscreen (xdotool and wmctrl "
+                        "alone do it)";
+    const WindowID window = startLogo(100, 100).window;
+    const DisplayID first = displayNamed("DUMMY0");
+    run({"wmctrl", "-i", "-r", std::to_string(window), "-b", "add,fullscreen"});
+    ASSERT_TRUE(waitUntil([&] { return hasState(window, "_NET_WM_STATE_FULLSCREEN"); }));
+    ASSERT_TRUE(waitForFrame(window, desktop().bounds(first)));
+
+    for (const char* target : {"DUMMY1", "DUMMY2", "DUMMY0"}) {
+        SCOPED_TRACE(target);
+        moveWindowToNextDisplay(window);
+        const Rect bounds = desktop().bounds(displayNamed(target));
+        EXPECT_TRUE(waitForFrame(window, bounds)) << describe(frameOf(window).value_or(Rect{}));
+        EXPECT_TRUE(hasState(window, "_NET_WM_STATE_FULLSCREEN"));
+    }
+}
+
 TEST_F(X11WindowMoves, AWindowMovedBySomeoneElseMovesOnFromItsNewPlace) {
     const Logo logo = startLogo(100, 100);
     const auto before = frameOf(logo.window);
