@@ -158,9 +158,6 @@ void Frames::send(WindowID window, const FrameFacts& facts, const Rect& frame) {
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request =
         requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity, facts.steps);
-    // The manager's own changes to the window are unknown until it is read again.
-    frames_.erase(window);
-
     // One message carries two states.
     const std::vector<xcb_atom_t>& states = facts.sizingStates;
     const auto changeStates = [&](xcb_ewmh_wm_state_action_t action) {
@@ -183,6 +180,9 @@ void Frames::send(WindowID window, const FrameFacts& facts, const Rect& frame) {
                          values);
     changeStates(XCB_EWMH_WM_STATE_ADD);
     xcb_flush(s_.connection);
+    // The manager's own changes to the window are unknown until it is read again. Last, as
+    // `facts` may be the facts kept for this window.
+    frames_.erase(window);
 }
 
 void Frames::forget(const xcb_generic_event_t& event) {
