@@ -28,16 +28,12 @@ protected:
         return eventually(
             [&] { return readFile(settingsFile()).find(line + "\n") != std::string::npos; });
     }
-    // Control+Tab to the Shortcuts tab, Tab to its first recorder, and Space when the focus
-    // alone does not start a recording.
+    // Control+Tab to the Shortcuts tab, Tab to its first recorder and Space to record there.
     bool recordInTheFirstRecorder() {
-        keys({"ctrl+Tab", "Tab"});
-        const auto recording = [&] {
+        keys({"ctrl+Tab", "Tab", "space"});
+        return eventually([&] {
             return log().find("Recording the shortcut of action 0") != std::string::npos;
-        };
-        if (!eventually(recording, 2s))
-            keys({"space"});
-        return eventually(recording);
+        });
     }
     std::string activeWindowName() { return run({"xdotool", "getactivewindow", "getwindowname"}); }
 };
