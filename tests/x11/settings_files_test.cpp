@@ -31,11 +31,13 @@ protected:
     // Control+Tab to the Shortcuts tab, Tab to its first recorder and Space to record there.
     bool recordInTheFirstRecorder() {
         keys({"ctrl+Tab", "Tab", "space"});
-        return eventually([&] {
-            return log().find("Recording the shortcut of action 0") != std::string::npos;
-        });
+        return eventually(
+            [&] { return log().find("Recording the shortcut of action 0") != std::string::npos; });
     }
-    std::string activeWindowName() { return run({"xdotool", "getactivewindow", "getwindowname"}); }
+    // Nothing while no window is active yet, or the active one has just gone.
+    std::string activeWindowName() {
+        return runProgram({"sh", "-c", "xdotool getactivewindow getwindowname 2>/dev/null"}).output;
+    }
 };
 
 // Mend: a table page damaged while Orvane ran took the recorder's next save. The user is told in

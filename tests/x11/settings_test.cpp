@@ -47,7 +47,7 @@ protected:
             // Nothing found yet is no failure: the window may still be on its way.
             shown = run(
                 {"sh", "-c", "xdotool search --onlyvisible --name '^Orvane Settings$' || true"});
-            return !shown.empty() && run({"xdotool", "getactivewindow"}) == shown;
+            return !shown.empty() && activeWindow() == shown;
         });
         EXPECT_TRUE(active) << "shown: " << shown << log();
         return active ? std::stoul(shown) : 0;

@@ -87,9 +87,8 @@ protected:
         if (found.empty())
             return 0;
         const WindowID window = std::stoul(found);
-        EXPECT_TRUE(eventually([&] {
-            return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
-        })) << "the Settings window did not become active";
+        EXPECT_TRUE(eventually([&] { return activeWindow() == std::to_string(window) + "\n"; }))
+            << "the Settings window did not become active";
         return window;
     }
     // The screen's area as it shows now.

@@ -48,9 +48,7 @@ protected:
         const auto low = std::find(windows.begin(), windows.end(), lower);
         return up != windows.end() && low != windows.end() && up > low;
     }
-    bool isActive(WindowID window) {
-        return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
-    }
+    bool isActive(WindowID window) { return activeWindow() == std::to_string(window) + "\n"; }
     static bool overlap(const Rect& a, const Rect& b) {
         return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
                b.minY() < a.maxY();
