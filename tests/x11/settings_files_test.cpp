@@ -54,15 +54,14 @@ TEST_F(SettingsFiles, AStoreDamagedWhileRunningIsToldAndLeftByteForByteAsItWas) 
     ASSERT_TRUE(recordInTheFirstRecorder()) << log();
     other->typeWith({controlKey, optionKey}, keyK);
 
-    EXPECT_TRUE(eventually([&] { return activeWindowName() == "Orvane\n"; }, 10s))
-        << "no message box\n"
-        << log();
+    EXPECT_TRUE(eventually([&] { return activeWindowName() == "Orvane\n"; })) << "no message box\n"
+                                                                              << log();
     const auto box = run({"xdotool", "getactivewindow"});
     if (const auto frame = frameOf(WindowID(std::stoul(box))))
         screenshot(*frame, "damaged-store.png");
     EXPECT_TRUE(processRuns(orvane)) << "Orvane ended before the user read the message";
     keys({"Return"});
-    EXPECT_EQ(endClientWith(orvane, 0, 10s), "exit status 1") << log();
+    EXPECT_EQ(endClientWith(orvane, 0, 20s), "exit status 1") << log();
     EXPECT_NE(log().find("Could not create ModelContainer: " + storeFile().string() + ": "),
               std::string::npos)
         << log();

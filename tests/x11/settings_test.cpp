@@ -31,7 +31,7 @@ protected:
     void quit(pid_t orvane) {
         ASSERT_TRUE(openMenu());
         keys({"Up", "Return"}); // the last row: Quit
-        EXPECT_TRUE(eventually([&] { return !processRuns(orvane); }, 10s)) << log();
+        EXPECT_TRUE(eventually([&] { return !processRuns(orvane); })) << log();
     }
     // Starts orvane again, as the applications menu would while it runs; gives its exit status.
     int startAgain() {

@@ -70,7 +70,7 @@ protected:
     // Closed once its window is gone and the keyboard is free again, so that the next click or
     // hot key reaches its own target.
     bool menuClosed() {
-        return eventually([&] { return openMenus().empty() && !keyboardHeld(); }, 10s);
+        return eventually([&] { return openMenus().empty() && !keyboardHeld(); });
     }
 
     // Chooses "Settings" in the tray menu and waits until the window manager shows the window

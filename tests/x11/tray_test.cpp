@@ -28,7 +28,7 @@ protected:
     // Waits for Orvane to end by itself, with status 0; ends it when it goes on running.
     void expectExitWithStatusZero(pid_t pid) {
         int status = -1;
-        const bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+        const bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         EXPECT_TRUE(ended) << "Orvane goes on running\n" << log();
         if (!ended)
             return endProgram(pid);
@@ -92,7 +92,7 @@ TEST_F(Tray, TheIconFillsItsSlot) {
         return drawn.width() >= picture.width() * 8 / 10 &&
                drawn.height() >= picture.height() * 8 / 10;
     };
-    EXPECT_TRUE(eventually(markArea, 10s))
+    EXPECT_TRUE(eventually(markArea))
         << "the slot is " << picture.width() << "x" << picture.height() << ", the mark "
         << drawn.width() << "x" << drawn.height();
     // The panel to the icon's left and a little of the screen above it; trayer sits in the
@@ -139,7 +139,7 @@ TEST_F(Tray, AClickRightAfterClosingTheMenuOpensItAgain) {
     ASSERT_TRUE(menuClosed());
     run({"xdotool", "mousemove", std::to_string(int(centre.x)), std::to_string(int(centre.y)),
          "click", "1"});
-    EXPECT_TRUE(eventually([&] { return !openMenus().empty(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return !openMenus().empty(); }));
 }
 
 TEST_F(Tray, FrontWindowNextDisplayChosenWithTheKeyboardMovesTheWindow) {
@@ -330,7 +330,7 @@ TEST_F(Tray, QuitEndsTheProcessWithStatusZeroAndLeavesTheStoreIntact) {
     ASSERT_TRUE(openMenu());
     keys({"Up", "Return"}); // the last row: Quit
     int status = -1;
-    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) << log();
+    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
 
     const std::string db = (data / storeRelativePath).string();
