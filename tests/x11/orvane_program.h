@@ -82,10 +82,8 @@ protected:
     void activate(WindowID window) {
         const std::string id = std::to_string(window);
         run({"xdotool", "windowactivate", "--sync", id});
-        EXPECT_TRUE(waitUntil([&] {
-            return run({"xdotool", "getactivewindow"}) == id + "\n";
-        })) << "window "
-            << id << " did not become active";
+        EXPECT_TRUE(waitUntil([&] { return activeWindow() == id + "\n"; }))
+            << "window " << id << " did not become active";
     }
     void type(std::uint16_t key, bool shift = false) {
         if (shift)

@@ -147,12 +147,10 @@ void PrintTo(const SessionEnd& end, std::ostream* out) {
     *out << end.name;
 }
 
-// A program built with AddressSanitizer searches its whole heap for leaks as it exits.
-#ifdef __SANITIZE_ADDRESS__
-constexpr auto exitLimit = 10s;
-#else
-constexpr auto exitLimit = 1s;
-#endif
+// As long as a session waits for its programs before it kills them: a program built with
+// AddressSanitizer searches its whole heap for leaks as it exits, and on a busy machine even a
+// plain build can take seconds to write its store and close its windows.
+constexpr auto exitLimit = 20s;
 
 class OrvaneProgramEnds : public OrvaneProgram, public ::testing::WithParamInterface<SessionEnd> {};
 

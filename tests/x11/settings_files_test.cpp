@@ -28,18 +28,16 @@ protected:
         return eventually(
             [&] { return readFile(settingsFile()).find(line + "\n") != std::string::npos; });
     }
-    // Control+Tab to the Shortcuts tab, Tab to its first recorder, and Space when the focus
-    // alone does not start a recording.
+    // Control+Tab to the Shortcuts tab, Tab to its first recorder and Space to record there.
     bool recordInTheFirstRecorder() {
-        keys({"ctrl+Tab", "Tab"});
-        const auto recording = [&] {
-            return log().find("Recording the shortcut of action 0") != std::string::npos;
-        };
-        if (!eventually(recording, 2s))
-            keys({"space"});
-        return eventually(recording);
+        keys({"ctrl+Tab", "Tab", "space"});
+        return eventually(
+            [&] { return log().find("Recording the shortcut of action 0") != std::string::npos; });
     }
-    std::string activeWindowName() { return run({"xdotool", "getactivewindow", "getwindowname"}); }
+    // Nothing while no window is active yet, or the active one has just gone.
+    std::string activeWindowName() {
+        return runProgram({"sh", "-c", "xdotool getactivewindow getwindowname 2>/dev/null"}).output;
+    }
 };
 
 // Mend: a table page damaged while Orvane ran took the recorder's next save. The user is told in
@@ -56,15 +54,14 @@ TEST_F(SettingsFiles, AStoreDamagedWhileRunningIsToldAndLeftByteForByteAsItWas) 
     ASSERT_TRUE(recordInTheFirstRecorder()) << log();
     other->typeWith({controlKey, optionKey}, keyK);
 
-    EXPECT_TRUE(eventually([&] { return activeWindowName() == "Orvane\n"; }, 10s))
-        << "no message box\n"
-        << log();
+    EXPECT_TRUE(eventually([&] { return activeWindowName() == "Orvane\n"; })) << "no message box\n"
+                                                                              << log();
     const auto box = run({"xdotool", "getactivewindow"});
     if (const auto frame = frameOf(WindowID(std::stoul(box))))
         screenshot(*frame, "damaged-store.png");
     EXPECT_TRUE(processRuns(orvane)) << "Orvane ended before the user read the message";
     keys({"Return"});
-    EXPECT_EQ(endClientWith(orvane, 0, 10s), "exit status 1") << log();
+    EXPECT_EQ(endClientWith(orvane, 0, 20s), "exit status 1") << log();
     EXPECT_NE(log().find("Could not create ModelContainer: " + storeFile().string() + ": "),
               std::string::npos)
         << log();

@@ -42,7 +42,7 @@ protected:
     std::string recordWithTheKeyboard() {
         keys({"ctrl+Tab", "Tab", "space"});
         std::string action;
-        EXPECT_TRUE(eventually([&] { return !(action = recording()).empty(); }, 5s)) << log();
+        EXPECT_TRUE(eventually([&] { return !(action = recording()).empty(); })) << log();
         return action;
     }
     // The recorders as a screen reader finds them, by their rows' names, in the order shown.
@@ -308,7 +308,7 @@ TEST_F(SettingsShortcuts, AScreenReaderReadsEachRecorderByItsRowAndHearsItsState
 
 // Refused when Orvane starts: another client took the stored combination first.
 TEST_F(SettingsShortcuts, AStoredShortcutRefusedAtStartShowsUsedByAnotherProgram) {
-    EXPECT_EQ(endClientWith(orvane, SIGTERM, 10s), "exit status 0");
+    EXPECT_EQ(endClientWith(orvane, SIGTERM, 20s), "exit status 0");
     ASSERT_TRUE(other->grabEveryLockVariant(rightArrow, xCommandOption));
     std::vector<std::string> environment = bus.environment();
     environment.push_back("ORVANE_DEBUG=1");

@@ -31,7 +31,7 @@ protected:
     void quit(pid_t orvane) {
         ASSERT_TRUE(openMenu());
         keys({"Up", "Return"}); // the last row: Quit
-        EXPECT_TRUE(eventually([&] { return !processRuns(orvane); }, 10s)) << log();
+        EXPECT_TRUE(eventually([&] { return !processRuns(orvane); })) << log();
     }
     // Starts orvane again, as the applications menu would while it runs; gives its exit status.
     int startAgain() {
@@ -47,7 +47,7 @@ protected:
             // Nothing found yet is no failure: the window may still be on its way.
             shown = run(
                 {"sh", "-c", "xdotool search --onlyvisible --name '^Orvane Settings$' || true"});
-            return !shown.empty() && run({"xdotool", "getactivewindow"}) == shown;
+            return !shown.empty() && activeWindow() == shown;
         });
         EXPECT_TRUE(active) << "shown: " << shown << log();
         return active ? std::stoul(shown) : 0;

@@ -293,6 +293,10 @@ std::string X11DesktopTest::run(const std::vector<std::string>& argv) {
     return finished.output;
 }
 
+std::string X11DesktopTest::activeWindow() {
+    return runProgram({"sh", "-c", "xdotool getactivewindow 2>/dev/null"}).output;
+}
+
 DisplayID X11DesktopTest::displayNamed(const std::string& name) {
     for (const Screen& screen : desktop().screens())
         if (screen.localizedName == name && screen.displayNumber)

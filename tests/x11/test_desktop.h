@@ -125,6 +125,9 @@ protected:
     bool hasState(WindowID window, const std::string& state);
     // Runs a tool to its end in the desktop; fails the test when it fails.
     std::string run(const std::vector<std::string>& argv);
+    // The window that the manager reports active, as xdotool prints it; nothing while the
+    // manager has not told one yet, which is no failure for a test that waits for one.
+    std::string activeWindow();
     // The display number of the output with that RandR name.
     DisplayID displayNamed(const std::string& name);
 

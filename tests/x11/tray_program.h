@@ -70,7 +70,7 @@ protected:
     // Closed once its window is gone and the keyboard is free again, so that the next click or
     // hot key reaches its own target.
     bool menuClosed() {
-        return eventually([&] { return openMenus().empty() && !keyboardHeld(); }, 10s);
+        return eventually([&] { return openMenus().empty() && !keyboardHeld(); });
     }
 
     // Chooses "Settings" in the tray menu and waits until the window manager shows the window
@@ -87,9 +87,8 @@ protected:
         if (found.empty())
             return 0;
         const WindowID window = std::stoul(found);
-        EXPECT_TRUE(eventually([&] {
-            return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
-        })) << "the Settings window did not become active";
+        EXPECT_TRUE(eventually([&] { return activeWindow() == std::to_string(window) + "\n"; }))
+            << "the Settings window did not become active";
         return window;
     }
     // The screen's area as it shows now.

@@ -28,7 +28,7 @@ protected:
     // Waits for Orvane to end by itself, with status 0; ends it when it goes on running.
     void expectExitWithStatusZero(pid_t pid) {
         int status = -1;
-        const bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s);
+        const bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
         EXPECT_TRUE(ended) << "Orvane goes on running\n" << log();
         if (!ended)
             return endProgram(pid);
@@ -48,9 +48,7 @@ protected:
         const auto low = std::find(windows.begin(), windows.end(), lower);
         return up != windows.end() && low != windows.end() && up > low;
     }
-    bool isActive(WindowID window) {
-        return run({"xdotool", "getactivewindow"}) == std::to_string(window) + "\n";
-    }
+    bool isActive(WindowID window) { return activeWindow() == std::to_string(window) + "\n"; }
     static bool overlap(const Rect& a, const Rect& b) {
         return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
                b.minY() < a.maxY();
@@ -94,7 +92,7 @@ TEST_F(Tray, TheIconFillsItsSlot) {
         return drawn.width() >= picture.width() * 8 / 10 &&
                drawn.height() >= picture.height() * 8 / 10;
     };
-    EXPECT_TRUE(eventually(markArea, 10s))
+    EXPECT_TRUE(eventually(markArea))
         << "the slot is " << picture.width() << "x" << picture.height() << ", the mark "
         << drawn.width() << "x" << drawn.height();
     // The panel to the icon's left and a little of the screen above it; trayer sits in the
@@ -141,7 +139,7 @@ TEST_F(Tray, AClickRightAfterClosingTheMenuOpensItAgain) {
     ASSERT_TRUE(menuClosed());
     run({"xdotool", "mousemove", std::to_string(int(centre.x)), std::to_string(int(centre.y)),
          "click", "1"});
-    EXPECT_TRUE(eventually([&] { return !openMenus().empty(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return !openMenus().empty(); }));
 }
 
 TEST_F(Tray, FrontWindowNextDisplayChosenWithTheKeyboardMovesTheWindow) {
@@ -332,7 +330,7 @@ TEST_F(Tray, QuitEndsTheProcessWithStatusZeroAndLeavesTheStoreIntact) {
     ASSERT_TRUE(openMenu());
     keys({"Up", "Return"}); // the last row: Quit
     int status = -1;
-    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10s)) << log();
+    EXPECT_TRUE(eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
 
     const std::string db = (data / storeRelativePath).string();

@@ -171,10 +171,10 @@ TEST_F(XfceTray, BothClicksOpenThePanelsMenuBesideTheIcon) {
         run({"xdotool", "mousemove", std::to_string(icon->center().x()),
              std::to_string(icon->center().y()), "click", std::to_string(button)});
         std::vector<FoundWindow> menus;
-        ASSERT_TRUE(eventually(
-            [&] { return !(menus = findHostMenus(connection(), desktop().rootWindow())).empty(); },
-            10s))
-            << "button " << button << " opened no menu of the panel\n"
+        ASSERT_TRUE(eventually([&] {
+            return !(menus = findHostMenus(connection(), desktop().rootWindow())).empty();
+        })) << "button "
+            << button << " opened no menu of the panel\n"
             << log();
         EXPECT_TRUE(openMenus().empty()) << "button " << button << " opened Orvane's own menu";
         const Rect iconRect{{double(icon->x()), double(icon->y())},
@@ -195,7 +195,7 @@ TEST_F(XfceTray, BothClicksOpenThePanelsMenuBesideTheIcon) {
         }
         keys({"Escape"});
         EXPECT_TRUE(eventually(
-            [&] { return findHostMenus(connection(), desktop().rootWindow()).empty(); }, 10s));
+            [&] { return findHostMenus(connection(), desktop().rootWindow()).empty(); }));
     }
 }
 
