@@ -86,6 +86,7 @@ void Desktop::noteEvent(const xcb_generic_event_t& event) {
         rootConfigured(event)) {
         layoutStale_ = true;
         applications_.noteScreenChange();
+        frames_.noteScreenChange();
     }
     // A grab of ours is the only way a key press reaches the root: a move may follow the release.
     if (type == XCB_KEY_PRESS &&

@@ -120,8 +120,9 @@ void Frames::read(const std::vector<WindowID>& windows) {
 
 void Frames::write(WindowID window, const FrameFacts& facts, const Rect& frame) {
     send(window, facts, frame);
-    if (facts.sizingStates.empty())
-        sent_.insert_or_assign(window, Sent{frame, Clock::now()});
+    const auto now = Clock::now();
+    if (facts.sizingStates.empty() && screenChangedAt_ && now - *screenChangedAt_ < lifetime)
+        sent_.insert_or_assign(window, Sent{frame, now});
     else
         sent_.erase(window);
 }

@@ -50,12 +50,16 @@ public:
     // Forgets what the event made out of date, and notes the window manager's answer to a
     // frame written.
     void forget(const xcb_generic_event_t& event);
-    // Reads again, in one round trip, the frames written that the window manager has answered
-    // since (it tells the client of every configure request it handles) and writes once more
-    // those it put elsewhere. A manager that is still taking a new screen arrangement when the
-    // frames arrive can place a window by the monitors it knew before (icewm does); asked again
-    // once it has answered, it places the window where it was sent. Twice at most, so that a
-    // manager that keeps a window somewhere on purpose is not asked for ever.
+    // The screen's arrangement changed: frames written within the lifetime after it are checked
+    // by settle().
+    void noteScreenChange() { screenChangedAt_ = Clock::now(); }
+    // Reads again, in one round trip, the frames written shortly after a screen change that the
+    // window manager has answered since (it tells the client of every configure request it
+    // handles) and writes once more those it put elsewhere. A manager that is still taking a new
+    // screen arrangement when the frames arrive can place a window by the monitors it knew
+    // before (icewm does); asked again once it has answered, it places the window where it was
+    // sent. Twice at most, so that a manager that keeps a window somewhere on purpose is not
+    // asked for ever. Frames written at other times are not read again.
     void settle();
 
 private:
@@ -83,6 +87,7 @@ private:
     Connection& s_;
     std::map<WindowID, FrameFacts> frames_;
     std::map<WindowID, Sent> sent_;
+    std::optional<Clock::time_point> screenChangedAt_;
 };
 
 } // namespace orvane::x11

@@ -214,6 +214,41 @@ TEST_F(X11WindowMoves, AWindowMovedBySomeoneElseMovesOnFromItsNewPlace) {
         << "expected " << expected->minX() << "," << expected->minY();
 }
 
+// Someone puts the window elsewhere (a drag, another tool) right after Orvane moved it, before
+// Orvane has handled the window manager's answer to the move: the window stays where it was put,
+// and the move is not sent again over it.
+TEST_F(X11WindowMoves, AWindowPutElsewhereRightAfterAMoveStaysWhereItWasPut) {
+    const WindowID window = startLogo(100, 100).window;
+    const Logo marker = startLogo(900, 600);
+    const auto frame = frameOf(window);
+    ASSERT_TRUE(frame);
+    const auto sent = mapFrameBetweenDisplays(*frame, desktop().bounds(displayNamed("DUMMY0")),
+                                              desktop().bounds(displayNamed("DUMMY1")));
+    ASSERT_TRUE(sent);
+    const auto at = [](const std::optional<Point>& place, const Point& expected) {
+        return place && std::abs(place->x - expected.x) <= 1 &&
+               std::abs(place->y - expected.y) <= 1;
+    };
+
+    moveWindowToNextDisplay(window);
+    // Another client watches; this desktop handles no event until the window was put elsewhere.
+    x11::Desktop other(std::getenv("DISPLAY"));
+    ASSERT_TRUE(eventually([&] { return at(other.position(window), sent->origin); }));
+    run({"xdotool", "windowmove", "--sync", std::to_string(window), "700", "400"});
+    std::optional<Point> put;
+    ASSERT_TRUE(eventually([&] {
+        put = other.position(window);
+        return put && !at(put, sent->origin);
+    }));
+
+    sync();
+    // Whatever handling the answers sent reached the manager before this move of another
+    // window, which xdotool sees done.
+    run({"xdotool", "windowmove", "--sync", std::to_string(marker.window), "200", "200"});
+    x11::Desktop fresh(std::getenv("DISPLAY"));
+    EXPECT_TRUE(at(fresh.position(window), *put));
+}
+
 TEST_F(X11WindowMoves, AWindowThatVanishesMidMoveIsSkippedWithoutHarm) {
     const Logo logo = startLogo(100, 100);
     const Logo other = startLogo(600, 300);
