@@ -89,15 +89,9 @@ CoreMoves timeCoreMoves(ProbeClient& probe, WindowID window, int count) {
 
 int run(int moves) {
     HotKeyBench setUp("orvane-latency");
-    x11::Desktop& desktop = setUp.desktop;
-    ProbeClient& probe = setUp.probe;
-    testing::XTestKeyboard& keyboard = setUp.keyboard;
-    const std::string& manager = setUp.manager;
-    const OrvaneProgram& program = setUp.program;
-    const WindowID window = setUp.window;
-    OrvaneHotKeys hotKeys(keyboard, program);
-    std::cout << moves << " moves of one xlogo each; " << desktop.activeDisplays().size()
-              << " displays, " << manager << "; load average " << loadAverage() << "\n";
+    OrvaneHotKeys hotKeys(setUp.keyboard, setUp.program);
+    std::cout << moves << " moves of one xlogo each; " << setUp.desktop.activeDisplays().size()
+              << " displays, " << setUp.manager << "; load average " << loadAverage() << "\n";
     std::cout << "Orvane: Super+Alt+arrow typed through XTEST, the modifiers let go first, the "
                  "clock started at the arrow's release\n";
     std::cout.flush();
@@ -107,24 +101,24 @@ int run(int moves) {
     std::vector<double> requests;
     for (int round = 0; round < moves; ++round) {
         const auto direction = round % 2 == 0 ? DisplayDirection::next : DisplayDirection::previous;
-        const Move move = planMove(probe, window, direction);
+        const Move move = planMove(setUp.probe, setUp.window, direction);
         // Orvane and the configure request take turns at going first; xdotool comes last.
         if (round % 4 < 2) {
-            orvane.milliseconds.push_back(hotKeys.time(probe, move));
-            putBack(probe, move);
-            requests.push_back(timeConfigureRequest(probe, move));
+            orvane.milliseconds.push_back(hotKeys.time(setUp.probe, move));
+            putBack(setUp.probe, move);
+            requests.push_back(timeConfigureRequest(setUp.probe, move));
         } else {
-            requests.push_back(timeConfigureRequest(probe, move));
-            putBack(probe, move);
-            orvane.milliseconds.push_back(hotKeys.time(probe, move));
+            requests.push_back(timeConfigureRequest(setUp.probe, move));
+            putBack(setUp.probe, move);
+            orvane.milliseconds.push_back(hotKeys.time(setUp.probe, move));
         }
-        putBack(probe, move);
-        xdotool.milliseconds.push_back(timeXdotool(probe, move));
+        putBack(setUp.probe, move);
+        xdotool.milliseconds.push_back(timeXdotool(setUp.probe, move));
     }
     printComparison(std::cout, "move", "moves", orvane, xdotool, targets);
     printFloorGap(std::cout, orvane, {"one configure request from a client", requests},
                   floorGapTarget);
-    const auto core = timeCoreMoves(probe, window, 50);
+    const auto core = timeCoreMoves(setUp.probe, setUp.window, 50);
     std::printf("the same moves made by Orvane's core in this program, 50 times: median %.3f ms, "
                 "p90 %.3f ms; the action itself median %.3f ms\n",
                 median(core.landed), percentile(core.landed, 0.9), median(core.action));

@@ -99,17 +99,10 @@ void openWindows(Clients& clients, x11::Desktop& desktop, std::size_t& open, std
 
 int run(int moves) {
     HotKeyBench setUp("orvane-scale");
-    x11::Desktop& desktop = setUp.desktop;
-    ProbeClient& probe = setUp.probe;
-    testing::XTestKeyboard& keyboard = setUp.keyboard;
-    const std::string& manager = setUp.manager;
-    const OrvaneProgram& program = setUp.program;
-    Clients& clients = setUp.clients;
-    const WindowID window = setUp.window;
-    OrvaneHotKeys hotKeys(keyboard, program);
+    OrvaneHotKeys hotKeys(setUp.keyboard, setUp.program);
     std::cout << moves << " moves of one xlogo per tool and set of other windows; "
-              << desktop.activeDisplays().size() << " displays, " << manager << "; load average "
-              << loadAverage() << "\n";
+              << setUp.desktop.activeDisplays().size() << " displays, " << setUp.manager
+              << "; load average " << loadAverage() << "\n";
     std::printf("  %-30s %-19s  %-19s  %-8s  %-7s\n", "other windows open", "Orvane median / p90",
                 "request median / p90", "gap", "ratio");
     std::fflush(stdout);
@@ -117,17 +110,18 @@ int run(int moves) {
     {
         Clients oneClient;
         const auto pid = oneClient.startWindowClient(300);
-        if (!pid || !waitForWindows(desktop, *pid, 300, startLimit))
+        if (!pid || !waitForWindows(setUp.desktop, *pid, 300, startLimit))
             throw Failure("the window manager did not list the 300 windows of one client");
-        print(measure("300 of one client", probe, hotKeys, window, moves), fullGapTarget);
+        print(measure("300 of one client", setUp.probe, hotKeys, setUp.window, moves),
+              fullGapTarget);
     }
     std::size_t open = 0;
     for (const std::size_t total : {1, 10, 100, 300}) {
-        openWindows(clients, desktop, open, total);
+        openWindows(setUp.clients, setUp.desktop, open, total);
         print(measure(std::to_string(total) + " of " +
                           std::to_string((total + windowsPerClient - 1) / windowsPerClient) +
                           " clients",
-                      probe, hotKeys, window, moves),
+                      setUp.probe, hotKeys, setUp.window, moves),
               total >= 300 ? fullGapTarget : emptyGapTarget);
     }
     std::cout << "load average at the end " << loadAverage() << "\n";

@@ -142,19 +142,14 @@ private:
 
 int run(int minutes) {
     HotKeyBench setUp("orvane-memory");
-    x11::Desktop& desktop = setUp.desktop;
-    ProbeClient& probe = setUp.probe;
-    testing::XTestKeyboard& keyboard = setUp.keyboard;
-    const std::string& manager = setUp.manager;
-    const OrvaneProgram& program = setUp.program;
-    const pid_t orvane = program.pid();
-    std::cout << minutes << " minutes of a randomized session; " << manager << "; load average "
-              << loadAverage() << "\n";
+    const pid_t orvane = setUp.program.pid();
+    std::cout << minutes << " minutes of a randomized session; " << setUp.manager
+              << "; load average " << loadAverage() << "\n";
     std::cout.flush();
 
     constexpr unsigned seed = 23;
     std::mt19937 random(seed);
-    Session session(desktop, probe, keyboard);
+    Session session(setUp.desktop, setUp.probe, setUp.keyboard);
     const auto start = Clock::now();
     const auto end = start + std::chrono::minutes(minutes);
     const auto warm = start + std::chrono::minutes(minutes) / 5;
@@ -165,7 +160,7 @@ int run(int minutes) {
         if (Clock::now() >= nextSample) {
             const auto resident = residentMegabytes(orvane);
             if (!resident)
-                throw Failure("Orvane stopped:\n" + program.log());
+                throw Failure("Orvane stopped:\n" + setUp.program.log());
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (Clock::now() >= warm)
                 samples.emplace_back(seconds, *resident);

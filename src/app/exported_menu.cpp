@@ -71,10 +71,6 @@ namespace orvane::app {
 namespace {
 
 const QString menuInterface = "com.canonical.dbusmenu";
-const QString propertiesInterface = "org.freedesktop.DBus.Properties";
-// Where Qt exports the tray icon's context menu.
-const QString qtMenuPath = "/MenuBar";
-
 // A key hint: one list per key press, modifiers first, the key last.
 using KeyHint = QList<QStringList>;
 
@@ -101,6 +97,7 @@ void nameKeys(LayoutRow& row) {
 } // namespace
 
 const QString ExportedMenu::path = "/Menu";
+const QString ExportedMenu::qtPath = "/MenuBar";
 
 QString keysymName(const QString& key) {
     const QList<uint> characters = key.toUcs4();
@@ -115,7 +112,7 @@ QString keysymName(const QString& key) {
 
 std::unique_ptr<ExportedMenu> ExportedMenu::standInFrontOfQt(const QString& connectionName) {
     QDBusConnection connection(connectionName);
-    if (!connection.isConnected() || !connection.objectRegisteredAt(qtMenuPath))
+    if (!connection.isConnected() || !connection.objectRegisteredAt(qtPath))
         return nullptr;
     qDBusRegisterMetaType<LayoutRow>();
     qDBusRegisterMetaType<RowProperties>();
@@ -126,8 +123,8 @@ std::unique_ptr<ExportedMenu> ExportedMenu::standInFrontOfQt(const QString& conn
         return nullptr;
     // Qt announces its changes at its own path; the bus hands them back to this connection too.
     for (const char* change : {"LayoutUpdated", "ItemsPropertiesUpdated"})
-        connection.connect(connection.baseService(), qtMenuPath, menuInterface, change,
-                           &menu->changed_, SLOT(start()));
+        connection.connect(connection.baseService(), qtPath, menuInterface, change, &menu->changed_,
+                           SLOT(start()));
     return menu;
 }
 
@@ -140,8 +137,8 @@ ExportedMenu::ExportedMenu(QString connectionName) : connectionName_(std::move(c
 ExportedMenu::~ExportedMenu() {
     QDBusConnection connection(connectionName_);
     for (const char* change : {"LayoutUpdated", "ItemsPropertiesUpdated"})
-        connection.disconnect(connection.baseService(), qtMenuPath, menuInterface, change,
-                              &changed_, SLOT(start()));
+        connection.disconnect(connection.baseService(), qtPath, menuInterface, change, &changed_,
+                              SLOT(start()));
     connection.unregisterObject(path);
 }
 
@@ -155,7 +152,7 @@ void ExportedMenu::announceChange() {
 bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.interface() != menuInterface && message.interface() != propertiesInterface)
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(connection.baseService(), qtMenuPath,
+    QDBusMessage call = QDBusMessage::createMethodCall(connection.baseService(), qtPath,
                                                        message.interface(), message.member());
     call.setArguments(message.arguments());
     // Qt's object lives on this connection: it answers at once, without the bus.

@@ -20,6 +20,8 @@ class ExportedMenu final : public QDBusVirtualObject {
 public:
     // Where the object stands, for the item's "Menu" property.
     static const QString path;
+    // Where Qt exports the tray icon's menu, the item's "Menu" when nothing stands in front.
+    static const QString qtPath;
 
     // On the connection where Qt exports the menu; nothing when Qt exports none there.
     static std::unique_ptr<ExportedMenu> standInFrontOfQt(const QString& connectionName);
@@ -39,6 +41,10 @@ private:
     // The menu's revision as the hosts see it: each announced change raises it.
     uint revision_ = 1;
 };
+
+// The standard interface of D-Bus objects' properties, which the hosts read the item and the
+// menu through.
+inline const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // A key of a key hint under its X keysym name ("comma" for ","); modifiers and names that are
 // no single character ("F1", "plus") stay as they are.

@@ -65,9 +65,6 @@ namespace {
 
 const QString itemPath = "/StatusNotifierItem";
 const QString itemInterface = "org.kde.StatusNotifierItem";
-const QString propertiesInterface = "org.freedesktop.DBus.Properties";
-// Where Qt exports the tray icon's context menu (com.canonical.dbusmenu).
-const QString qtMenuPath = "/MenuBar";
 
 QList<ItemPixmap> pixmapsOf(const QIcon& icon) {
     QList<ItemPixmap> pixmaps;
@@ -142,7 +139,8 @@ QVariantMap MenuStatusNotifierItem::properties() const {
         {"AttentionMovieName", QString()},
         {"ToolTip", QVariant::fromValue(ItemToolTip{{}, {}, details_.title, {}})},
         {"ItemIsMenu", true},
-        {"Menu", QVariant::fromValue(QDBusObjectPath(menu_ ? ExportedMenu::path : qtMenuPath))},
+        {"Menu",
+         QVariant::fromValue(QDBusObjectPath(menu_ ? ExportedMenu::path : ExportedMenu::qtPath))},
     };
 }
 
