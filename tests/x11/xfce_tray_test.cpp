@@ -35,6 +35,22 @@ protected:
             return std::nullopt;
         return drawn.translated(0, int(panel.minY()));
     }
+    // Clicks the icon until the panel shows a menu: the panel draws the icon before it has
+    // fetched the menu over the bus, and on a busy machine a first click can find none yet; a
+    // person clicks again. Not too soon, so that a click does not close a menu on its way.
+    std::vector<FoundWindow> clickForMenu(const QRect& icon, int button) {
+        std::vector<FoundWindow> menus;
+        for (int attempt = 0; attempt < 3 && menus.empty(); ++attempt) {
+            run({"xdotool", "mousemove", std::to_string(icon.center().x()),
+                 std::to_string(icon.center().y()), "click", std::to_string(button)});
+            eventually(
+                [&] {
+                    return !(menus = findHostMenus(connection(), desktop().rootWindow())).empty();
+                },
+                std::chrono::seconds(10));
+        }
+        return menus;
+    }
     std::string bus(const std::vector<std::string>& arguments) {
         std::vector<std::string> command{"gdbus", "call", "--session"};
         command.insert(command.end(), arguments.begin(), arguments.end());
@@ -168,14 +184,9 @@ TEST_F(XfceTray, BothClicksOpenThePanelsMenuBesideTheIcon) {
     std::optional<QRect> icon;
     ASSERT_TRUE(eventually([&] { return (icon = iconArea()).has_value(); })) << log();
     for (const int button : {1, 3}) {
-        run({"xdotool", "mousemove", std::to_string(icon->center().x()),
-             std::to_string(icon->center().y()), "click", std::to_string(button)});
-        std::vector<FoundWindow> menus;
-        ASSERT_TRUE(eventually([&] {
-            return !(menus = findHostMenus(connection(), desktop().rootWindow())).empty();
-        })) << "button "
-            << button << " opened no menu of the panel\n"
-            << log();
+        const std::vector<FoundWindow> menus = clickForMenu(*icon, button);
+        ASSERT_FALSE(menus.empty()) << "button " << button << " opened no menu of the panel\n"
+                                    << log();
         EXPECT_TRUE(openMenus().empty()) << "button " << button << " opened Orvane's own menu";
         const Rect iconRect{{double(icon->x()), double(icon->y())},
                             {double(icon->width()), double(icon->height())}};
