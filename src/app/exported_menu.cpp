@@ -71,6 +71,7 @@ namespace orvane::app {
 namespace {
 
 const QString menuInterface = "com.canonical.dbusmenu";
+
 // A key hint: one list per key press, modifiers first, the key last.
 using KeyHint = QList<QStringList>;
 
