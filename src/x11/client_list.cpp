@@ -188,15 +188,38 @@ bool ClientList::refresh() {
         keepOrder(readClientOrder(s_));
     if (!order_)
         return false;
+    if (everyClientKept_)
+        return true;
     std::vector<xcb_window_t> unknown;
     for (const xcb_window_t id : *order_)
         if (const auto found = clients_.find(id); found == clients_.end() || found->second.gone)
             unknown.push_back(id);
+    everyClientKept_ = true;
     if (unknown.empty())
         return true;
-    for (ClientWindow& window : readWatchedClients(s_, unknown))
+    listedByProcess_.reset();
+    for (ClientWindow& window : readWatchedClients(s_, unknown)) {
+        everyClientKept_ = everyClientKept_ && !window.gone;
         clients_.insert_or_assign(window.id, std::move(window));
+    }
     return true;
+}
+
+const std::vector<xcb_window_t>& ClientList::listedWindows(Pid pid) {
+    if (!listedByProcess_) {
+        auto& byProcess = listedByProcess_.emplace();
+        for (const xcb_window_t id : *order_)
+            if (const ClientWindow& window = clients_.at(id); window.listed && window.pid)
+                byProcess[*window.pid].push_back(id);
+    }
+    static const std::vector<xcb_window_t> none;
+    const auto found = listedByProcess_->find(pid);
+    return found == listedByProcess_->end() ? none : found->second;
+}
+
+void ClientList::forgetClients() {
+    everyClientKept_ = false;
+    listedByProcess_.reset();
 }
 
 ClientWindow ClientList::client(xcb_window_t id) {
@@ -230,6 +253,7 @@ std::vector<Pid> ClientList::clientProcesses() {
 void ClientList::keepOrder(std::optional<std::vector<xcb_window_t>> order) {
     order_ = std::move(order);
     orderStale_ = false;
+    forgetClients();
     const std::set<xcb_window_t> listed =
         order_ ? std::set<xcb_window_t>(order_->begin(), order_->end()) : std::set<xcb_window_t>{};
     std::erase_if(clients_, [&](const auto& entry) { return !listed.contains(entry.first); });
@@ -299,6 +323,7 @@ void ClientList::forget(const xcb_generic_event_t& event) {
     case XCB_DESTROY_NOTIFY:
         // Its id may name another window later.
         clients_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+        forgetClients();
         return;
     case XCB_PROPERTY_NOTIFY:
         forgetChangedProperty(reinterpret_cast<const xcb_property_notify_event_t&>(event));
@@ -320,8 +345,10 @@ void ClientList::forgetChangedProperty(const xcb_property_notify_event_t& change
     const xcb_atom_t describing[] = {ewmh._NET_WM_WINDOW_TYPE, ewmh._NET_WM_PID,
                                      XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_WM_CLASS};
     if (std::find(std::begin(describing), std::end(describing), change.atom) !=
-        std::end(describing))
+        std::end(describing)) {
         clients_.erase(change.window);
+        forgetClients();
+    }
 }
 
 } // namespace orvane::x11

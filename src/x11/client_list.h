@@ -55,6 +55,10 @@ public:
     // are references into what is kept: they last until events are handled.
     const std::vector<xcb_window_t>& order() const { return *order_; }
     const ClientWindow& at(xcb_window_t id) const { return clients_.at(id); }
+    // The listed windows of the process front to back, after refresh() said true. Found in one
+    // pass over the clients and kept while they stay as they are, so that a hot key's move, whose
+    // press already asked, finds them without looking at every window of the desktop again.
+    const std::vector<xcb_window_t>& listedWindows(Pid pid);
     // The client as kept, or read now when it is not a listed client.
     ClientWindow client(xcb_window_t id);
     std::optional<xcb_window_t> activeWindow();
@@ -72,12 +76,19 @@ public:
 
 private:
     void keepOrder(std::optional<std::vector<xcb_window_t>> order);
+    // What was found from the kept clients as a whole is out of date.
+    void forgetClients();
     void forgetChangedProperty(const xcb_property_notify_event_t& change);
 
     Connection& s_;
     std::optional<std::vector<xcb_window_t>> order_; // front to back
     bool orderStale_ = true;
     std::map<xcb_window_t, ClientWindow> clients_;
+    // Every window of the kept order is kept and none was gone when read: refresh() need not
+    // look through the order for windows to read.
+    bool everyClientKept_ = false;
+    // The listed windows of each process front to back, while every client is kept.
+    std::optional<std::map<Pid, std::vector<xcb_window_t>>> listedByProcess_;
     std::optional<xcb_window_t> active_;
     bool activeStale_ = true;
 };

@@ -173,15 +173,10 @@ std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
     processPendingEvents();
     if (!clients_.refresh())
         return std::nullopt;
-    std::vector<WindowID> ids;
     if (application == connection_.ownPid)
-        return ids;
-    // Nothing below handles events: the kept order and clients stay as they are.
-    for (const xcb_window_t id : clients_.order())
-        if (const ClientWindow& window = clients_.at(id);
-            window.listed && window.pid == application)
-            ids.push_back(id);
-    return ids;
+        return std::vector<WindowID>{};
+    const std::vector<xcb_window_t>& listed = clients_.listedWindows(application);
+    return std::vector<WindowID>(listed.begin(), listed.end());
 }
 
 void Desktop::prepareFrames(const std::vector<WindowID>& windows) {
