@@ -321,9 +321,10 @@ ClientView ClientList::readView(const TrackedWindows& known,
 void ClientList::forget(const xcb_generic_event_t& event) {
     switch (event.response_type & 0x7f) {
     case XCB_DESTROY_NOTIFY:
-        // Its id may name another window later.
-        clients_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
-        forgetClients();
+        // Its id may name another window later. Only a kept client's end changes what was found
+        // from them all: a window of the order that is not kept already made it out of date.
+        if (clients_.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window))
+            forgetClients();
         return;
     case XCB_PROPERTY_NOTIFY:
         forgetChangedProperty(reinterpret_cast<const xcb_property_notify_event_t&>(event));
@@ -345,10 +346,9 @@ void ClientList::forgetChangedProperty(const xcb_property_notify_event_t& change
     const xcb_atom_t describing[] = {ewmh._NET_WM_WINDOW_TYPE, ewmh._NET_WM_PID,
                                      XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_WM_CLASS};
     if (std::find(std::begin(describing), std::end(describing), change.atom) !=
-        std::end(describing)) {
-        clients_.erase(change.window);
+            std::end(describing) &&
+        clients_.erase(change.window))
         forgetClients();
-    }
 }
 
 } // namespace orvane::x11
