@@ -3,7 +3,7 @@
 
 # Shared by the scripts: package installation and the format check.
 
-# Installs, with apt, every package named in the given list that is not installed yet.
+# Installs, with apt, every package named in the given lists that is not installed yet.
 install_packages() {
     local wanted missing=()
     mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$@")
@@ -16,9 +16,10 @@ install_packages() {
         echo "missing packages (run as root to install them): ${missing[*]}" >&2
         return 1
     fi
+    # apt's own lines show what it fetches, unpacks and sets up: a fresh machine takes minutes.
     echo "== installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 # Fails when a tracked C++ file differs from what clang-format makes of it.
