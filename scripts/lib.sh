@@ -6,7 +6,7 @@
 # Installs, with apt, every package named in the given lists that is not installed yet.
 install_packages() {
     local wanted missing=()
-    mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$@")
+    mapfile -t wanted < <(grep -hv '^\s*\(#\|$\)' "$@")
     for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
