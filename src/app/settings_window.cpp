@@ -3,6 +3,7 @@
 
 #include "app/settings_window.h"
 
+#include "app/accessible_tabs.h"
 #include "app/symbolic_icon.h"
 #include "core/orvane_state.h"
 #include "platform/user_defaults.h"
@@ -80,6 +81,7 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
     setWindowTitle(QCoreApplication::translate("SettingsWindow", "Orvane Settings"));
     setWindowIcon(QIcon::fromTheme("orvane", QIcon(":/Orvane_Menubar_SVG.svg")));
     makeMenus();
+    installAccessibleTabs();
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
@@ -95,6 +97,9 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
     settingsNotSaved_ = new QLabel;
     settingsNotSaved_->setObjectName("settingsNotSaved");
     settingsNotSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selected with the mouse for the X selection, but not a stop of the focus: empty while all
+    // is well, it would be one that a screen reader finds without a name.
+    settingsNotSaved_->setFocusPolicy(Qt::NoFocus);
     settingsNotSaved_->hide();
     contentLayout->addWidget(settingsNotSaved_);
     setCentralWidget(content);

@@ -3,8 +3,11 @@
 
 #include "app/shortcut_record_view.h"
 
+#include "keyboard/key.h"
+#include "keyboard/x_key_codes.h"
 #include "support/log.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -17,8 +20,13 @@
 namespace orvane::app {
 namespace {
 
-bool isModifierKey(int key) {
-    switch (key) {
+// A modifier by Qt's key, or by the keysym the layout gives the key: a key that the layout turns
+// into a layout switch (Shift then Alt under grp:alt_shift_toggle gives ISO_Next_Group) is still a
+// modifier key, never the key of a combination.
+bool isModifierKey(const QKeyEvent& event) {
+    if (isModifierKeysym(event.nativeVirtualKey()))
+        return true;
+    switch (event.key()) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
@@ -35,6 +43,38 @@ bool isModifierKey(int key) {
     default:
         return false;
     }
+}
+
+// The modifier a modifier key stands for by its place on the keyboard, for a key whose keysym is a
+// layout switch and so sets no modifier of its own: the Alt key stays Alt.
+ModifierFlags modifierAt(std::optional<std::uint16_t> keyCode) {
+    switch (keyCode.value_or(unassignedKeyCode)) {
+    case 54:
+    case 55:
+        return modifierFlag::command;
+    case 56:
+    case 60:
+        return modifierFlag::shift;
+    case 58:
+    case 61:
+        return modifierFlag::option;
+    case 59:
+    case 62:
+        return modifierFlag::control;
+    default:
+        return 0;
+    }
+}
+
+// Tab with nothing but Shift or Control moves the focus (to the next or previous control, or
+// with Control to the other tab): it ends a recording and takes nothing into it.
+bool isFocusKey(const QKeyEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab)
+        return false;
+    return (event.modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier | Qt::KeypadModifier)) ==
+           Qt::NoModifier;
 }
 
 // The modifiers held once the event has happened. Qt already counts a Shift, Control, Alt or
@@ -79,6 +119,31 @@ QString translated(const UserText& text) {
     return shown.contains("%1") ? shown.arg(QString::fromStdString(text.argument)) : shown;
 }
 
+// Read as the push button it is: pressed (a click, Space or Return, or a screen reader's press
+// action) it records. Its name is its row's, its description its state.
+class RecorderAccessible final : public QAccessibleWidget {
+public:
+    explicit RecorderAccessible(ShortcutRecordView* view)
+        : QAccessibleWidget(view, QAccessible::Button), view_(view) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            return view_->startRecording();
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    ShortcutRecordView* view_;
+};
+
+QAccessibleInterface* recorderAccessible(const QString&, QObject* object) {
+    auto* view = dynamic_cast<ShortcutRecordView*>(object);
+    return view ? new RecorderAccessible(view) : nullptr;
+}
+
 } // namespace
 
 ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
@@ -92,6 +157,9 @@ ShortcutRecordView::ShortcutRecordView(AppShortcut shortcut, OrvaneState& state,
                           this)),
       clear_(smallButton("edit-clear", QStyle::SP_DialogDiscardButton,
                          QCoreApplication::translate("ShortcutRecorder", "Clear Shortcut"), this)) {
+    // Once, before a screen reader first asks for a recorder.
+    [[maybe_unused]] static const bool readAsButtons =
+        (QAccessible::installFactory(recorderAccessible), true);
     setFocusPolicy(Qt::StrongFocus);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(6);
@@ -124,8 +192,9 @@ QString ShortcutRecordView::problem() const {
     return problem_->text();
 }
 
-// While recording every key is the recorder's (Tab and Shift+Tab only move on through it), and
-// no shortcut of the window acts.
+// While recording every key is the recorder's but the focus keys, and no shortcut of the window
+// acts. A focus key drops what is pending before it moves on as it always does: Shift+Tab after
+// k must not leave Shift+K to be saved a second later, once the focus has gone.
 bool ShortcutRecordView::event(QEvent* event) {
     if (!recorder_.isFocused())
         return QWidget::event(event);
@@ -134,9 +203,15 @@ bool ShortcutRecordView::event(QEvent* event) {
         event->accept();
         return true;
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        recordKey(static_cast<const QKeyEvent&>(*event));
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (isFocusKey(key)) {
+            recorder_.cancelRecording();
+            return QWidget::event(event);
+        }
+        recordKey(key);
         return true;
+    }
     default:
         return QWidget::event(event);
     }
@@ -145,8 +220,8 @@ bool ShortcutRecordView::event(QEvent* event) {
 // The key's place comes from the X key code, so the recorded key is the one its hot key grabs
 // whatever the layout; keys outside the table are not recorded.
 void ShortcutRecordView::recordKey(const QKeyEvent& event) {
-    if (isModifierKey(event.key()))
-        return recorder_.recordModifiers(modifiersAfter(event));
+    if (isModifierKey(event))
+        return recordModifierKey(event);
     if (event.type() != QEvent::KeyPress)
         return;
     if (leavesByKeyboard(event))
@@ -155,21 +230,24 @@ void ShortcutRecordView::recordKey(const QKeyEvent& event) {
         recorder_.recordKeyDown(*keyCode);
 }
 
+// Qt's modifiers, and those of the modifier keys held whose keysym sets none.
+void ShortcutRecordView::recordModifierKey(const QKeyEvent& event) {
+    const auto scanCode = event.nativeScanCode();
+    if (event.type() == QEvent::KeyPress)
+        heldModifierKeys_[scanCode] = modifierAt(virtualKeyFor_(scanCode));
+    else
+        heldModifierKeys_.erase(scanCode);
+    ModifierFlags held = modifiersAfter(event);
+    for (const auto& [key, modifier] : heldModifierKeys_)
+        held |= modifier;
+    recorder_.recordModifiers(held);
+}
+
 // The buttons cannot take the focus from the recording they end, so a keyboard user has keys
 // for them, as Linux desktops' shortcut editors do: with no modifier, Escape cancels and
-// Backspace clears; with a modifier they are recorded like any other key. Tab and Shift+Tab only
-// ever move the focus: taken as a hot key they would leave every other program without them.
+// Backspace clears; with a modifier they are recorded like any other key.
 bool ShortcutRecordView::leavesByKeyboard(const QKeyEvent& event) {
-    const ModifierFlags held = modifiersAfter(event);
-    const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
-    if (tab && (held & ~modifierFlag::shift) == 0) {
-        if (held != 0 || event.key() == Qt::Key_Backtab)
-            focusPreviousChild();
-        else
-            focusNextChild();
-        return true;
-    }
-    if (held != 0 || recorder_.hasTEMPModifier())
+    if (modifiersAfter(event) != 0 || recorder_.hasTEMPModifier())
         return false;
     switch (event.key()) {
     case Qt::Key_Escape:
@@ -203,6 +281,7 @@ void ShortcutRecordView::keyPressEvent(QKeyEvent* event) {
 // Shift+Tab on the way to other controls, when the window becomes active and when a tab's page
 // changes, and none of these is the user's choice of a new shortcut.
 void ShortcutRecordView::startRecording() {
+    heldModifierKeys_.clear();
     setFocus(Qt::OtherFocusReason);
     recorder_.handleFocusChange(true);
 }
@@ -258,8 +337,11 @@ void ShortcutRecordView::refresh() {
 
     const RecorderAppearance appearance = recorder_.appearance();
     QString shown;
-    for (const auto& text : appearance.texts)
+    QString spoken;
+    for (const auto& text : appearance.texts) {
         shown += translated(text);
+        spoken += translated(std::string(spokenName(text)));
+    }
     texts_->setText(shown);
     QFont font = texts_->font();
     font.setStrikeOut(appearance.refused);
@@ -267,7 +349,7 @@ void ShortcutRecordView::refresh() {
     const QString problem = translated(appearance.problem);
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());
-    setAccessibleDescription(spokenState(shown, problem));
+    setAccessibleDescription(spokenState(spoken, problem));
     texts_->setForegroundRole(appearance.secondary ? QPalette::PlaceholderText : QPalette::Text);
     cancel_->setVisible(appearance.buttons);
     clear_->setVisible(appearance.buttons);

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 class QHBoxLayout;
@@ -45,6 +46,8 @@ public:
     QString problem() const;
     QToolButton* cancelButton() const { return cancel_; }
     QToolButton* clearButton() const { return clear_; }
+    // Starts a recording, as a click, Space or Return does.
+    void startRecording();
 
 protected:
     bool event(QEvent* event) override;
@@ -56,8 +59,8 @@ protected:
 
 private:
     void recordKey(const QKeyEvent& event);
+    void recordModifierKey(const QKeyEvent& event);
     bool leavesByKeyboard(const QKeyEvent& event);
-    void startRecording();
     void refresh();
     QString spokenState(const QString& shown, const QString& problem) const;
 
@@ -69,6 +72,8 @@ private:
     QToolButton* cancel_;
     QToolButton* clear_;
     bool grabbing_ = false;
+    // The modifier keys down while recording, by X key code, with the modifier of their place.
+    std::map<std::uint32_t, ModifierFlags> heldModifierKeys_;
 };
 
 } // namespace orvane::app

@@ -40,15 +40,19 @@ struct SpecialKeyRow {
     Key key;
     std::uint16_t keyCode;
     std::string_view display;
+    // What a screen reader says for it, where the display string is a symbol.
+    std::string_view spoken = display;
 };
 
-// Indexed by SpecialKey.
+// Indexed by SpecialKey. The names are the ones Linux desktops show for these keys (Qt's key
+// names); the keys at the codes of help and keypad clear are Insert and Num Lock on a PC
+// keyboard, and are named so.
 constexpr std::array<SpecialKeyRow, specialKeyCount> specialKeyRows = {{
-    {Key::returnKey, 36, "\r"},
-    {Key::tab, 48, "\t"},
-    {Key::space, 49, " "},
-    {Key::delete_, 51, "\u232B"},
-    {Key::escape, 53, "\u238B"},
+    {Key::returnKey, 36, "Return"},
+    {Key::tab, 48, "Tab"},
+    {Key::space, 49, "Space"},
+    {Key::delete_, 51, "Backspace"},
+    {Key::escape, 53, "Esc"},
     {Key::f1, 122, "F1"},
     {Key::f2, 120, "F2"},
     {Key::f3, 99, "F3"},
@@ -69,20 +73,20 @@ constexpr std::array<SpecialKeyRow, specialKeyCount> specialKeyRows = {{
     {Key::f18, 79, "F18"},
     {Key::f19, 80, "F19"},
     {Key::f20, 90, "F20"},
-    {Key::help, 114, "?\u20DD"},
-    {Key::home, 115, "\u2196"},
-    {Key::pageUp, 116, "\u21DE"},
-    {Key::forwardDelete, 117, "\u2326"},
-    {Key::end, 119, "\u2198"},
-    {Key::pageDown, 121, "\u21DF"},
-    {Key::leftArrow, 123, "\u2190"},
-    {Key::rightArrow, 124, "\u2192"},
-    {Key::downArrow, 125, "\u2193"},
-    {Key::upArrow, 126, "\u2191"},
+    {Key::help, 114, "Ins"},
+    {Key::home, 115, "Home"},
+    {Key::pageUp, 116, "PgUp"},
+    {Key::forwardDelete, 117, "Del"},
+    {Key::end, 119, "End"},
+    {Key::pageDown, 121, "PgDown"},
+    {Key::leftArrow, 123, "\u2190", "Left"},
+    {Key::rightArrow, 124, "\u2192", "Right"},
+    {Key::downArrow, 125, "\u2193", "Down"},
+    {Key::upArrow, 126, "\u2191", "Up"},
     {Key::eisu, 102, "\u82F1\u6570"},
     {Key::kana, 104, "\u304B\u306A"},
-    {Key::keypadClear, 71, "\u2327"},
-    {Key::keypadEnter, 76, "\u2305"},
+    {Key::keypadClear, 71, "NumLock"},
+    {Key::keypadEnter, 76, "Enter"},
 }};
 
 // A direct table over the codes 36 to 126; the rest of the range holds no special key.
@@ -131,13 +135,37 @@ struct CharacterForm {
     Key key;
 };
 
-// Texts of keys without a twin, besides the special keys' display strings.
+// Texts of keys without a twin, besides the special keys' display strings. The symbols that once
+// stood for the special keys are still recognised as them.
 constexpr CharacterForm characterForms[] = {
-    {"[", Key::leftBracket},    {"]", Key::rightBracket}, {"'", Key::quote},
-    {";", Key::semicolon},      {"\\", Key::backslash},   {"`", Key::grave},
-    {"*", Key::keypadMultiply}, {"+", Key::keypadPlus},   {"\n", Key::returnKey},
-    {"\u00A5", Key::yen},       {"_", Key::underscore},   {"@", Key::atSign},
-    {"^", Key::caret},          {":", Key::colon},        {"\u00A7", Key::section},
+    {"[", Key::leftBracket},
+    {"]", Key::rightBracket},
+    {"'", Key::quote},
+    {";", Key::semicolon},
+    {"\\", Key::backslash},
+    {"`", Key::grave},
+    {"*", Key::keypadMultiply},
+    {"+", Key::keypadPlus},
+    {"\n", Key::returnKey},
+    {"\r", Key::returnKey},
+    {"\t", Key::tab},
+    {" ", Key::space},
+    {"\u00A5", Key::yen},
+    {"_", Key::underscore},
+    {"@", Key::atSign},
+    {"^", Key::caret},
+    {":", Key::colon},
+    {"\u00A7", Key::section},
+    {"\u232B", Key::delete_},
+    {"\u238B", Key::escape},
+    {"?\u20DD", Key::help},
+    {"\u2196", Key::home},
+    {"\u21DE", Key::pageUp},
+    {"\u2326", Key::forwardDelete},
+    {"\u2198", Key::end},
+    {"\u21DF", Key::pageDown},
+    {"\u2327", Key::keypadClear},
+    {"\u2305", Key::keypadEnter},
 };
 
 bool inRange(Key key, Key first, Key last) {
@@ -210,7 +238,8 @@ RuleTable makeRules() {
     }
     for (const auto& form : characterForms)
         rules[std::string(form.character)].push_back({form.key});
-    // A function key's display string is its word form, already taken.
+    // A display string that is also the key's word form (the function keys, Return, Tab, Space,
+    // Home, End) is already taken.
     for (const auto& row : specialKeyRows) {
         auto& forDisplay = rules[unicode::lowercased(row.display)];
         if (std::ranges::find(forDisplay, row.key, &Rule::key) == forDisplay.end())
@@ -254,6 +283,24 @@ std::optional<SpecialKey> specialKey(std::uint16_t keyCode) {
 
 std::string_view displayString(SpecialKey key) {
     return specialKeyRows[static_cast<std::size_t>(key)].display;
+}
+
+std::string_view spokenName(std::string_view shown) {
+    for (const auto& row : specialKeyRows)
+        if (row.display == shown)
+            return row.spoken;
+    return shown;
+}
+
+bool isModifierKeyCode(std::uint16_t keyCode) {
+    constexpr std::uint16_t rightCommandCode = 54;
+    constexpr std::uint16_t functionCode = 63;
+    return keyCode >= rightCommandCode && keyCode <= functionCode;
+}
+
+bool typesText(std::uint16_t keyCode) {
+    const auto special = specialKey(keyCode);
+    return !special || *special < SpecialKey::escape || *special > SpecialKey::upArrow;
 }
 
 Key keyOf(SpecialKey key) {

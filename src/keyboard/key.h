@@ -67,7 +67,18 @@ inline constexpr std::size_t specialKeyCount =
 std::optional<SpecialKey> specialKey(std::uint16_t keyCode);
 // What the system shows for the key, and feeds to recognition instead of the layout's text.
 std::string_view displayString(SpecialKey key);
+// What a screen reader says for a key's shown text: the arrows by their names, any other text as
+// it is.
+std::string_view spokenName(std::string_view shown);
 Key keyOf(SpecialKey key);
 std::uint16_t keyCodeOf(SpecialKey key);
+
+// Whether the key at the virtual key code types or edits text: false only for Escape, the function
+// keys, Insert, Home, End, Page Up, Page Down, Delete and the arrows, which type nothing on any
+// layout. Every other key, one outside the table included, counts as typing.
+bool typesText(std::uint16_t keyCode);
+// The modifier keys' codes (command, shift, caps lock, option, control, their right twins and
+// function): never the key of a combination.
+bool isModifierKeyCode(std::uint16_t keyCode);
 
 } // namespace orvane

@@ -40,9 +40,11 @@ std::optional<std::string> OKeyboard::character(std::uint16_t keyCode, ModifierF
     auto text = layout_.currentCharacter(keyCode, modifierTransformar_.carbonFlags(flags));
     if (!text)
         return std::nullopt;
-    if (unicode::isSingleCharacter(*text) && isLowerCase(*text))
-        return unicode::uppercased(*text);
-    return text;
+    if (!unicode::isSingleCharacter(*text) || !isLowerCase(*text))
+        return text;
+    // A letter whose capital is two letters (the sharp s) shows as it is, as its key cap does.
+    auto capital = unicode::uppercased(*text);
+    return unicode::isSingleCharacter(capital) ? capital : *text;
 }
 
 } // namespace orvane

@@ -26,9 +26,9 @@ public:
     // it answers nothing.
     static OKeyboard& shared();
 
-    // A single lower-case character comes back as its full capital ("ß" gives "SS"); any other
-    // text, the special keys' fixed texts among it, comes back as the layout gives it. Nothing
-    // when the layout has no text for the key.
+    // A single lower-case character comes back as its capital when that is one character too
+    // ("ß" stays "ß", not "SS"); any other text, the special keys' fixed names among it, comes
+    // back as the layout gives it. Nothing when the layout has no text for the key.
     std::optional<std::string> character(std::uint16_t keyCode, ModifierFlags flags) const;
 
     KeyboardLayout& layout() { return layout_; }

@@ -4,6 +4,7 @@
 #include "keyboard/x_key_codes.h"
 
 #include <array>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace orvane {
 namespace {
@@ -188,6 +189,12 @@ std::optional<std::uint16_t> virtualKeyForXKeyCode(xkb_keycode_t code, xkb_keyma
             return keyCode;
     }
     return std::nullopt;
+}
+
+bool isModifierKeysym(xkb_keysym_t keysym) {
+    return (keysym >= XKB_KEY_Shift_L && keysym <= XKB_KEY_Hyper_R) ||
+           (keysym >= XKB_KEY_ISO_Lock && keysym <= XKB_KEY_ISO_Level5_Lock) ||
+           keysym == XKB_KEY_Mode_switch || keysym == XKB_KEY_Num_Lock;
 }
 
 } // namespace orvane

@@ -30,4 +30,9 @@ std::optional<xkb_keycode_t> xKeyCodeForVirtualKey(std::uint16_t keyCode, xkb_ke
 // the evdev key codes without a keymap. Nothing for a key outside the table.
 std::optional<std::uint16_t> virtualKeyForXKeyCode(xkb_keycode_t code, xkb_keymap* keymap);
 
+// Whether a keysym is a modifier, as X's own IsModifierKey tells it: Shift to Hyper, the ISO
+// level, latch, lock and group keys (a layout switch such as ISO_Next_Group among them),
+// Mode_switch and Num_Lock.
+bool isModifierKeysym(xkb_keysym_t keysym);
+
 } // namespace orvane

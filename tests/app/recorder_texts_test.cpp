@@ -29,7 +29,7 @@ class BracketingTranslation final : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override {
-        if (QString(source) == "→" || QString(source) == "XTerm")
+        if (QString(source) == "→" || QString(source) == "Right" || QString(source) == "XTerm")
             return {};
         return QString("[%1|%2]").arg(context, source);
     }
@@ -77,7 +77,7 @@ TEST_F(RecorderTexts, TheRecordersTextsAreTranslatedButTheKeyCap) {
     EXPECT_EQ(empty->text(), "[ShortcutRecorder|Click to Record]");
     EXPECT_EQ(empty->accessibleDescription(), "[ShortcutRecorder|No shortcut]");
     // Joined by the translation, which may put the two in another order.
-    EXPECT_EQ(assigned->accessibleDescription(), "[ShortcutRecorder|[ShortcutRecorder|Ctrl+]→, "
+    EXPECT_EQ(assigned->accessibleDescription(), "[ShortcutRecorder|[ShortcutRecorder|Ctrl+]Right, "
                                                  "[ShortcutRecorder|Used by another program]]");
     EXPECT_EQ(assigned->accessibleName(),
               "[ShortcutsTab|[ShortcutsTab|Front Window]: [ShortcutsTab|Move to Next Display]]");

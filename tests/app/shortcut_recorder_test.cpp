@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/recorder/shortcut_recorder.h"
+#include "keyboard/keyboard_layout.h"
 #include "state_fixture.h"
 #include "temporary_store.h"
 
@@ -16,6 +17,11 @@ using Texts = std::vector<std::string>;
 
 constexpr std::uint16_t keyK = 40;
 constexpr std::uint16_t key1 = 18;
+constexpr std::uint16_t keyF5 = 96;
+constexpr std::uint16_t keySpace = 49;
+constexpr std::uint16_t keyReturn = 36;
+constexpr std::uint16_t keyLeftArrow = 123;
+constexpr std::uint16_t keyLeftAlt = 58;
 constexpr ModifierFlags command = modifierFlag::command;
 constexpr ModifierFlags option = modifierFlag::option;
 constexpr ModifierFlags control = modifierFlag::control;
@@ -299,12 +305,124 @@ TEST_F(ShortcutRecorderTest, WhatTheControlShows) {
     }
 }
 
-TEST_F(ShortcutRecorderTest, ShiftWithADigitShowsTheDigit) {
+TEST_F(ShortcutRecorderTest, ShiftWithAFunctionKeyShowsTheKeysOwnCap) {
     recorder->handleFocusChange(true);
     recorder->recordModifiers(shift);
     recorder->recordKeyDown(key1);
-    EXPECT_EQ(shown(), (Texts{"Shift+", "1"}));
-    EXPECT_TRUE(hotKeys.isRegistered(key1, Modifier::shift));
+    EXPECT_EQ(shown(), (Texts{"Recording..."})) << "Shift+1 is refused, below";
+    recorder->recordModifiers(control | shift);
+    recorder->recordKeyDown(key1);
+    EXPECT_EQ(shown(), (Texts{"Ctrl+", "Shift+", "1"})) << "1, not !";
+    EXPECT_TRUE(hotKeys.isRegistered(key1, Modifier::control | Modifier::shift));
+}
+
+// Shift alone with a key that types text would take a capital letter, a character, a space or a
+// new line from every program: refused, said while recording goes on, nothing written. With a
+// key that types nothing Shift alone is a shortcut.
+TEST_F(ShortcutRecorderTest, ShiftAloneWithAKeyThatTypesTextIsRefused) {
+    struct Case {
+        const char* what;
+        std::uint16_t keyCode;
+        bool keyFirst;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Shift+K", keyK, false, true},           {"K, then Shift", keyK, true, true},
+        {"Shift+1", key1, false, true},           {"Shift+Space", keySpace, false, true},
+        {"Shift+Return", keyReturn, false, true}, {"Shift+F5", keyF5, false, false},
+        {"F5, then Shift", keyF5, true, false},   {"Shift+Left", keyLeftArrow, false, false},
+    };
+    for (const Case& each : cases) {
+        storeCommandK();
+        logs.clear();
+        recorder->handleFocusChange(true);
+        if (each.keyFirst)
+            recorder->recordKeyDown(each.keyCode);
+        recorder->recordModifiers(shift);
+        if (!each.keyFirst)
+            recorder->recordKeyDown(each.keyCode);
+        queue.advance(1s);
+
+        if (!each.refused) {
+            EXPECT_TRUE(stored().useShift && !stored().useCommand) << each.what;
+            EXPECT_EQ(stored().keyCode, each.keyCode) << each.what;
+            EXPECT_TRUE(hotKeys.isRegistered(each.keyCode, Modifier::shift)) << each.what;
+            EXPECT_EQ(recorder->appearance().problem, UserText{}) << each.what;
+            state->unregisterHotKey(recorder->shortcut().sendable());
+            continue;
+        }
+        EXPECT_TRUE(stored().useCommand) << each.what;
+        EXPECT_FALSE(stored().useShift) << each.what;
+        EXPECT_EQ(stored().keyCode, keyK) << each.what;
+        EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::super)) << each.what;
+        EXPECT_FALSE(hotKeys.isRegistered(each.keyCode, Modifier::shift)) << each.what;
+        EXPECT_EQ(hotKeys.registrationCount(), 1u) << each.what;
+        EXPECT_TRUE(recorder->isFocused()) << each.what << ": recording goes on";
+        EXPECT_EQ(recorder->pending(), TaskID{}) << each.what;
+        EXPECT_EQ(recorder->appearance(),
+                  (RecorderAppearance{
+                      {"Super+", "K"}, true, true, {"Add Ctrl, Alt or Super to this key"}}))
+            << each.what;
+
+        // The next key tries again; the word goes with the next recording at the latest.
+        recorder->recordModifiers(control | shift);
+        recorder->recordKeyDown(each.keyCode);
+        EXPECT_TRUE(stored().useControl && stored().useShift) << each.what;
+        EXPECT_EQ(recorder->appearance().problem, UserText{}) << each.what;
+        state->unregisterHotKey(recorder->shortcut().sendable());
+    }
+}
+
+// A stored row is loaded as it is, also one that the recorder would refuse today.
+TEST_F(ShortcutRecorderTest, AStoredShiftWithALetterIsShownAsItIs) {
+    row.useShift = true;
+    row.keyCode = keyK;
+    container->mainContext().saveShortcutKeys(row);
+    recorder = makeRecorder(row);
+    EXPECT_EQ(recorder->appearance(), (RecorderAppearance{{"Shift+", "K"}}));
+}
+
+// A modifier key is never the key of a combination, also when the layout makes it a layout
+// switch and the modifiers held do not show it: recording waits for a real key.
+TEST_F(ShortcutRecorderTest, AModifierKeysCodeIsNeverTheKey) {
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(shift);
+    for (std::uint16_t modifierKey = 54; modifierKey <= 63; ++modifierKey)
+        recorder->recordKeyDown(modifierKey);
+    EXPECT_EQ(recorder->pending().keyCode, unassignedKeyCode);
+    queue.advance(5s);
+    EXPECT_EQ(stored().keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+
+    recorder->handleFocusChange(true);
+    recorder->recordModifiers(shift | option);
+    recorder->recordKeyDown(keyLeftAlt);
+    recorder->recordKeyDown(keyK);
+    EXPECT_TRUE(stored().useShift && stored().useOption);
+    EXPECT_EQ(stored().keyCode, keyK);
+}
+
+// The key's name is the current layout's: when the layout changes the control shows it anew.
+TEST_F(ShortcutRecorderTest, TheKeysNameFollowsTheLayout) {
+    std::string cap = "Y";
+    row.useControl = true;
+    row.keyCode = 16;
+    recorder = std::make_unique<ShortcutRecorder>(row, *state, *container,
+                                                  [&](std::uint16_t) { return cap; });
+    int changes = 0;
+    recorder->setOnChange([&] { ++changes; });
+    EXPECT_EQ(shown(), (Texts{"Ctrl+", "Y"}));
+
+    for (const auto notification : {selectedKeyboardInputSourceChangedNotification,
+                                    enabledKeyboardInputSourcesChangedNotification}) {
+        changes = 0;
+        cap = cap == "Y" ? "Z" : "Y";
+        NotificationCenter::defaultCenter().post(notification);
+        EXPECT_GT(changes, 0) << notification;
+        EXPECT_EQ(shown(), (Texts{"Ctrl+", cap})) << notification;
+    }
+    recorder.reset();
+    NotificationCenter::defaultCenter().post(selectedKeyboardInputSourceChangedNotification);
 }
 
 TEST_F(ShortcutRecorderTest, ARecordingReplacesTheRowsEarlierHotKey) {

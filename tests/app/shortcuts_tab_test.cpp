@@ -11,6 +11,7 @@
 #include "state_fixture.h"
 #include "temporary_store.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -31,6 +32,10 @@ constexpr std::uint32_t xKeyK = 45;
 constexpr std::uint32_t xKeyEscape = 9;
 constexpr std::uint32_t xKeyTab = 23;
 constexpr std::uint32_t xKeySpace = 65;
+constexpr std::uint32_t xKeyLeftShift = 50;
+constexpr std::uint32_t xKeyLeftAlt = 64;
+constexpr std::uint32_t xKeyLeftControl = 37;
+constexpr std::uint32_t keysymISONextGroup = 0xFE08;
 
 std::optional<std::uint16_t> virtualKeyFor(std::uint32_t xKeyCode) {
     return virtualKeyForXKeyCode(xKeyCode, nullptr);
@@ -39,6 +44,10 @@ std::optional<std::uint16_t> virtualKeyFor(std::uint32_t xKeyCode) {
 std::optional<std::string> keyCap(std::uint16_t keyCode) {
     if (keyCode == keyK)
         return "K";
+    if (keyCode == 36)
+        return "Return";
+    if (keyCode == 124)
+        return "\u2192";
     return std::nullopt;
 }
 
@@ -82,8 +91,8 @@ public:
 
     // Sends what X gives for one key: the held modifiers are those before the event.
     static void key(QWidget* to, QEvent::Type type, int qtKey, Qt::KeyboardModifiers before,
-                    std::uint32_t xKeyCode = 0) {
-        QKeyEvent event(type, qtKey, before, xKeyCode, 0, 0);
+                    std::uint32_t xKeyCode = 0, std::uint32_t keysym = 0) {
+        QKeyEvent event(type, qtKey, before, xKeyCode, keysym, 0);
         QApplication::sendEvent(to, &event);
     }
     static void pressTab(QWidget* from) { key(from, QEvent::KeyPress, Qt::Key_Tab, {}, xKeyTab); }
@@ -249,6 +258,115 @@ TEST_F(ShortcutsTabTest, ShiftTabOutOfARecordingStoresNothing) {
     EXPECT_EQ(row.keyCode, unassignedKeyCode);
     EXPECT_EQ(hotKeys.registrationCount(), 0u);
     EXPECT_EQ(first()->text(), "Click to Record");
+}
+
+// A key pressed first, then a focus key: the focus key's modifier must not join the key, or k and
+// then Shift+Tab would save Shift+K, a second later, and take the capital K from every program.
+TEST_F(ShortcutsTabTest, AKeyThenAFocusKeyStoresNothing) {
+    const std::vector<std::pair<const char*, std::function<void(ShortcutsTabTest&)>>> focusKeys = {
+        {"Shift+Tab", [](auto& t) { pressShiftTab(t.first()); }},
+        {"Tab", [](auto& t) { pressTab(t.first()); }},
+        {"Ctrl+Tab",
+         [](auto& t) {
+             key(t.first(), QEvent::KeyPress, Qt::Key_Control, {}, xKeyLeftControl);
+             key(t.first(), QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, xKeyTab);
+         }},
+        {"Ctrl+Shift+Tab",
+         [](auto& t) {
+             key(t.first(), QEvent::KeyPress, Qt::Key_Control, {}, xKeyLeftControl);
+             key(t.first(), QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier, xKeyLeftShift);
+             key(t.first(), QEvent::KeyPress, Qt::Key_Backtab,
+                 Qt::ControlModifier | Qt::ShiftModifier, xKeyTab);
+         }},
+    };
+    addAllRows();
+    for (const auto& [way, focusKey] : focusKeys) {
+        openTab();
+        recordInFirstRecorder();
+        key(first(), QEvent::KeyPress, Qt::Key_K, {}, xKeyK);
+        focusKey(*this);
+        queue.advance(std::chrono::seconds(3));
+        QApplication::processEvents();
+        const AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+        EXPECT_FALSE(row.useShift || row.useControl) << way;
+        EXPECT_EQ(row.keyCode, unassignedKeyCode) << way;
+        EXPECT_EQ(hotKeys.registrationCount(), 0u) << way;
+        EXPECT_FALSE(first()->recorder().isFocused()) << way;
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << way;
+        window.reset();
+    }
+}
+
+// Under grp:alt_shift_toggle the Alt key pressed after Shift is ISO_Next_Group, and X holds no
+// Alt for it: it is still the Alt key, never the key, and K completes Shift+Alt+K.
+TEST_F(ShortcutsTabTest, AKeyTheLayoutMakesALayoutSwitchCountsAsItsModifier) {
+    addAllRows();
+    openTab();
+    recordInFirstRecorder();
+    key(first(), QEvent::KeyPress, Qt::Key_Shift, {}, xKeyLeftShift);
+    key(first(), QEvent::KeyPress, Qt::Key_unknown, Qt::ShiftModifier, xKeyLeftAlt,
+        keysymISONextGroup);
+    EXPECT_EQ(first()->text(), "Alt+Shift+?");
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, unassignedKeyCode);
+    key(first(), QEvent::KeyPress, Qt::Key_K, Qt::ShiftModifier, xKeyK);
+
+    const AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    EXPECT_TRUE(row.useShift && row.useOption);
+    EXPECT_FALSE(row.useControl || row.useCommand);
+    EXPECT_EQ(row.keyCode, keyK);
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::shift | Modifier::alt));
+}
+
+// Shift+K on purpose: refused where the user looks and for a screen reader; the row stays.
+TEST_F(ShortcutsTabTest, ShiftWithALetterIsRefusedBesideTheRecorder) {
+    addAllRows();
+    openTab();
+    recordInFirstRecorder();
+    key(first(), QEvent::KeyPress, Qt::Key_Shift, {}, xKeyLeftShift);
+    key(first(), QEvent::KeyPress, Qt::Key_K, Qt::ShiftModifier, xKeyK);
+    QApplication::processEvents();
+    EXPECT_EQ(stored(OrvaneShortcut::moveWindowToNextDisplay).keyCode, unassignedKeyCode);
+    EXPECT_EQ(hotKeys.registrationCount(), 0u);
+    EXPECT_EQ(QWidget::keyboardGrabber(), first()) << "recording goes on";
+    EXPECT_EQ(first()->problem(), "Add Ctrl, Alt or Super to this key");
+    EXPECT_EQ(first()->accessibleDescription(), "Recording, Add Ctrl, Alt or Super to this key");
+}
+
+// Shown by the names Linux desktops use, the arrows as arrows; a screen reader hears the names.
+TEST_F(ShortcutsTabTest, KeysAreShownAndSpokenByTheirNames) {
+    addAllRows();
+    AppShortcut row = stored(OrvaneShortcut::moveWindowToNextDisplay);
+    row.useControl = row.useOption = true;
+    row.keyCode = 36;
+    container->mainContext().saveShortcutKeys(row);
+    row = stored(OrvaneShortcut::moveWindowToPreviousDisplay);
+    row.useControl = row.useOption = true;
+    row.keyCode = 124;
+    container->mainContext().saveShortcutKeys(row);
+    openTab();
+    const auto* second = tab->recorderFor(OrvaneShortcut::moveWindowToPreviousDisplay);
+    EXPECT_EQ(first()->text(), "Ctrl+Alt+Return");
+    EXPECT_EQ(first()->accessibleDescription(), "Ctrl+Alt+Return");
+    EXPECT_EQ(second->text(), "Ctrl+Alt+\u2192");
+    EXPECT_EQ(second->accessibleDescription(), "Ctrl+Alt+Right");
+}
+
+// A screen reader reads a recorder as the push button it is, named by its row, and can press it.
+TEST_F(ShortcutsTabTest, ARecorderIsReadAsAPushButton) {
+    addAllRows();
+    openTab();
+    QAccessibleInterface* readAs = QAccessible::queryAccessibleInterface(first());
+    ASSERT_NE(readAs, nullptr);
+    EXPECT_EQ(readAs->role(), QAccessible::Button);
+    EXPECT_EQ(readAs->text(QAccessible::Name), "Front Window: Move to Next Display");
+    EXPECT_EQ(readAs->text(QAccessible::Description), "No shortcut");
+    QAccessibleActionInterface* actions = readAs->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(first()->recorder().isFocused());
+    EXPECT_EQ(readAs->text(QAccessible::Description), "Recording");
+    first()->cancelButton()->click();
 }
 
 TEST_F(ShortcutsTabTest, EscapeCancelsAndBackspaceClearsButWithAModifierBothAreRecorded) {

@@ -3,6 +3,8 @@
 
 #include "keyboard/key.h"
 
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -98,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         Recognition{"\u00A7", 10, Key::section}, Recognition{"`", 50, Key::grave},
         Recognition{"\\", 42, Key::backslash}, Recognition{"'", 39, Key::quote},
         Recognition{";", 41, Key::semicolon}, Recognition{"?\u20DD", 114, Key::help},
-        Recognition{"?", noCode, std::nullopt}, Recognition{"\u2190", noCode, Key::leftArrow}));
+        Recognition{"?", noCode, std::nullopt}, Recognition{"\u2190", noCode, Key::leftArrow},
+        Recognition{"\t", 48, Key::tab}, Recognition{" ", 49, Key::space},
+        Recognition{"\u232B", noCode, Key::delete_}, Recognition{"\u21DF", noCode, Key::pageDown}));
 
 TEST(Key, RecognitionTakesCanonicallyEquivalentText) {
     // The Kelvin sign is canonically the capital K.
@@ -150,73 +154,105 @@ TEST(SpecialKey, ThirtyNineKeysEachFoundByItsCodeAndRecognisedByItsText) {
     }
 }
 
-// The table written out row by row, so that two crossed rows or a wrong code or text show.
-TEST(SpecialKey, EveryRowHasItsKeyCodeAndDisplayString) {
-    struct Row {
-        Key key;
-        std::uint16_t keyCode;
-        std::string_view display;
+// The names Linux desktops show for these keys (Qt's key names), whichever row holds the key; the
+// keys at the codes of help and keypad clear are Insert and Num Lock on a PC keyboard.
+TEST(SpecialKey, ShowsTheNamesLinuxDesktopsUse) {
+    const std::pair<Key, std::string_view> names[] = {
+        {Key::returnKey, "Return"},  {Key::tab, "Tab"},          {Key::space, "Space"},
+        {Key::delete_, "Backspace"}, {Key::escape, "Esc"},       {Key::help, "Ins"},
+        {Key::home, "Home"},         {Key::pageUp, "PgUp"},      {Key::forwardDelete, "Del"},
+        {Key::end, "End"},           {Key::pageDown, "PgDown"},  {Key::keypadClear, "NumLock"},
+        {Key::keypadEnter, "Enter"}, {Key::leftArrow, "\u2190"}, {Key::rightArrow, "\u2192"},
+        {Key::downArrow, "\u2193"},  {Key::upArrow, "\u2191"},
     };
-    const Row rows[] = {
-        {Key::returnKey, 36, "\r"},
-        {Key::tab, 48, "\t"},
-        {Key::space, 49, " "},
-        {Key::delete_, 51, "\u232B"},
-        {Key::escape, 53, "\u238B"},
-        {Key::f1, 122, "F1"},
-        {Key::f2, 120, "F2"},
-        {Key::f3, 99, "F3"},
-        {Key::f4, 118, "F4"},
-        {Key::f5, 96, "F5"},
-        {Key::f6, 97, "F6"},
-        {Key::f7, 98, "F7"},
-        {Key::f8, 100, "F8"},
-        {Key::f9, 101, "F9"},
-        {Key::f10, 109, "F10"},
-        {Key::f11, 103, "F11"},
-        {Key::f12, 111, "F12"},
-        {Key::f13, 105, "F13"},
-        {Key::f14, 107, "F14"},
-        {Key::f15, 113, "F15"},
-        {Key::f16, 106, "F16"},
-        {Key::f17, 64, "F17"},
-        {Key::f18, 79, "F18"},
-        {Key::f19, 80, "F19"},
-        {Key::f20, 90, "F20"},
-        {Key::help, 114, "?\u20DD"},
-        {Key::home, 115, "\u2196"},
-        {Key::pageUp, 116, "\u21DE"},
-        {Key::forwardDelete, 117, "\u2326"},
-        {Key::end, 119, "\u2198"},
-        {Key::pageDown, 121, "\u21DF"},
-        {Key::leftArrow, 123, "\u2190"},
-        {Key::rightArrow, 124, "\u2192"},
-        {Key::downArrow, 125, "\u2193"},
-        {Key::upArrow, 126, "\u2191"},
-        {Key::eisu, 102, "\u82F1\u6570"},
-        {Key::kana, 104, "\u304B\u306A"},
-        {Key::keypadClear, 71, "\u2327"},
-        {Key::keypadEnter, 76, "\u2305"},
-    };
-    ASSERT_EQ(std::size(rows), specialKeyCount);
-    for (std::size_t index = 0; index < std::size(rows); ++index) {
-        const Row& row = rows[index];
-        const auto special = specialKey(row.keyCode);
-        ASSERT_TRUE(special) << "row " << index;
-        EXPECT_EQ(static_cast<std::size_t>(*special), index) << row.keyCode;
-        EXPECT_EQ(keyOf(*special), row.key) << row.keyCode;
-        EXPECT_EQ(keyCodeOf(*special), row.keyCode) << row.keyCode;
-        EXPECT_EQ(displayString(*special), row.display) << row.keyCode;
+    for (const auto& [key, name] : names) {
+        std::optional<SpecialKey> special;
+        for (std::size_t index = 0; index < specialKeyCount; ++index)
+            if (keyOf(static_cast<SpecialKey>(index)) == key)
+                special = static_cast<SpecialKey>(index);
+        ASSERT_TRUE(special) << rawValue(key);
+        EXPECT_EQ(displayString(*special), name) << rawValue(key);
     }
 }
 
-TEST(SpecialKey, DisplayStrings) {
-    EXPECT_EQ(displayString(SpecialKey::returnKey), "\r");
-    EXPECT_EQ(displayString(SpecialKey::f1), "F1");
-    EXPECT_EQ(displayString(SpecialKey::f20), "F20");
-    EXPECT_EQ(displayString(SpecialKey::delete_), "\u232B");
-    EXPECT_EQ(displayString(SpecialKey::help), "?\u20DD");
-    EXPECT_EQ(displayString(SpecialKey::kana), "\u304B\u306A");
+// A function key shows as its key cap: F and its number, the number of its name.
+TEST(SpecialKey, FunctionKeysShowTheirCap) {
+    for (std::size_t index = 0; index < specialKeyCount; ++index) {
+        const auto special = static_cast<SpecialKey>(index);
+        const std::string_view name = rawValue(keyOf(special));
+        if (name.size() < 2 || name[0] != 'f' || name[1] < '1' || name[1] > '9')
+            continue;
+        EXPECT_EQ(displayString(special), "F" + std::string(name.substr(1)));
+    }
+}
+
+// Every name is text a person reads on the screen: no control characters, nothing blank, none of
+// the symbols another platform prints on its keys, which Linux keyboards do not have.
+TEST(SpecialKey, NamesAreReadableTextWithoutAnotherPlatformsSymbols) {
+    const std::string_view foreignSymbols[] = {"\u232B", "\u2326", "\u238B", "\u2196", "\u2198",
+                                               "\u21DE", "\u21DF", "\u2327", "\u2305", "\u20DD"};
+    for (std::size_t index = 0; index < specialKeyCount; ++index) {
+        const std::string_view name = displayString(static_cast<SpecialKey>(index));
+        EXPECT_FALSE(name.empty()) << index;
+        EXPECT_EQ(
+            std::ranges::count_if(name, [](unsigned char c) { return c <= ' ' || c == 0x7F; }), 0)
+            << index << " \"" << name << '"';
+        for (const std::string_view symbol : foreignSymbols)
+            EXPECT_EQ(name.find(symbol), std::string_view::npos) << index << " " << name;
+    }
+}
+
+// The arrows show as arrows, and a screen reader says their names; what any other key shows is
+// also what is said.
+TEST(SpecialKey, ArrowsAreSpokenByName) {
+    EXPECT_EQ(spokenName(displayString(SpecialKey::leftArrow)), "Left");
+    EXPECT_EQ(spokenName(displayString(SpecialKey::rightArrow)), "Right");
+    EXPECT_EQ(spokenName(displayString(SpecialKey::upArrow)), "Up");
+    EXPECT_EQ(spokenName(displayString(SpecialKey::downArrow)), "Down");
+    for (const std::string_view shown : {"Return", "F5", "K", "\u00DF", "Ctrl+", ""})
+        EXPECT_EQ(spokenName(shown), shown);
+}
+
+// A display string is recognised as its key whatever its case, as a layout's text is.
+TEST(SpecialKey, EachNameIsRecognisedInAnyCase) {
+    for (std::size_t index = 0; index < specialKeyCount; ++index) {
+        const auto special = static_cast<SpecialKey>(index);
+        std::string upper(displayString(special));
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(keyFromCharacter(upper, keyCodeOf(special)), keyOf(special)) << upper;
+    }
+}
+
+// Word forms: the keys from one to escape, the function keys and help to the arrows are
+// recognised by their own names in any case (return by "return"); no other key is.
+TEST(Key, WordFormsAreTheNamesOfTheNamedKeysOnly) {
+    auto inRange = [](Key key, Key first, Key last) { return first <= key && key <= last; };
+    for (std::size_t index = 0; index < keyCount; ++index) {
+        const auto key = static_cast<Key>(index);
+        if (inRange(key, Key::a, Key::p))
+            continue; // a one-letter name is the letter itself
+        const bool named = inRange(key, Key::one, Key::escape) ||
+                           inRange(key, Key::f17, Key::f15) ||
+                           inRange(key, Key::help, Key::upArrow);
+        const std::string word = key == Key::returnKey ? "RETURN" : std::string(rawValue(key));
+        // With no key code, so that no keypad code stands in the way of a main key's word.
+        EXPECT_EQ(keyFromCharacter(word), named ? std::optional(key) : std::nullopt) << word;
+    }
+}
+
+// Shift alone may go only with a key that types nothing: with any other key it would take a
+// capital letter or a character from every program.
+TEST(Key, OnlyKeysThatTypeNothingCountAsTypingNoText) {
+    const std::uint16_t typeNothing[] = {53,  122, 120, 99,  118, 96,  97,  98,  100, 101, 109,
+                                         103, 111, 105, 107, 113, 106, 64,  79,  80,  90,  114,
+                                         115, 116, 117, 119, 121, 123, 124, 125, 126};
+    const std::uint16_t typeText[] = {0,  40, 18, 29, 27, 24, 33, 41, 42, 43, 47,  50,
+                                      10, 36, 48, 49, 51, 76, 82, 65, 69, 93, 102, 104};
+    for (const std::uint16_t code : typeNothing)
+        EXPECT_FALSE(typesText(code)) << code;
+    for (const std::uint16_t code : typeText)
+        EXPECT_TRUE(typesText(code)) << code;
 }
 
 } // namespace

@@ -131,7 +131,7 @@ TEST_F(KeyboardLayoutTest, SpecialCodesEnterWithTheirFixedTextWhateverTheLayoutS
     EXPECT_EQ(layout->currentCharacter(200, {}), "m");
     EXPECT_EQ(layout->currentCharacter(300, {}), std::nullopt);
     EXPECT_EQ(layout->currentCharacter(1000, {}), std::nullopt);
-    EXPECT_EQ(layout->currentCharacter(53, Modifier::shift), "\u238B");
+    EXPECT_EQ(layout->currentCharacter(53, Modifier::shift), "Esc");
 }
 
 TEST_F(KeyboardLayoutTest, OnlyShiftAndOptionReachTheTranslation) {

@@ -36,28 +36,28 @@ protected:
     std::unique_ptr<OKeyboard> keyboard;
 };
 
-TEST_F(OKeyboardTest, ALowerCaseCharacterShowsAsItsFullCapital) {
+TEST_F(OKeyboardTest, ALowerCaseCharacterShowsAsItsCapitalWhenThatIsOneCharacter) {
     struct Case {
         std::uint16_t keyCode;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
         {0, "A"},
-        {1, "SS"},      // the sharp s has no single capital
+        {1, "\u00DF"},  // the sharp s has no single capital: it stays as its key cap shows it
         {2, "\u00C9"},  // é
         {3, "E\u0301"}, // e with a combining accent is still one character
         {4, "1"},       // digits and punctuation pass unchanged
         {5, "-"},
-        {6, "\u00C4"},   // already a capital
-        {7, "ab"},       // more than one character
-        {8, ""},         // a key that types nothing
-        {9, "\u01C5"},   // a title-case letter is not lower case
-        {11, "\u03A3"},  // σ
-        {12, "FI"},      // the fi ligature
-        {13, "\u02BCN"}, // ŉ
-        {14, "\u0414"},  // д
-        {36, "\r"},      // special keys keep their fixed text
-        {53, "\u238B"},
+        {6, "\u00C4"},  // already a capital
+        {7, "ab"},      // more than one character
+        {8, ""},        // a key that types nothing
+        {9, "\u01C5"},  // a title-case letter is not lower case
+        {11, "\u03A3"}, // σ
+        {12, "\uFB01"}, // the fi ligature: its capital is two letters
+        {13, "\u0149"}, // ŉ: the same
+        {14, "\u0414"}, // д
+        {36, "Return"}, // special keys keep their fixed names
+        {53, "Esc"},
         {122, "F1"},
         {127, std::nullopt},  // a code the layout cannot translate
         {1000, std::nullopt}, // no key

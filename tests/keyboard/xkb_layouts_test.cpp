@@ -66,14 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"us", 0, modifierFlag::option,
                             "A"})); // no third level: the plain letter
 
-INSTANTIATE_TEST_SUITE_P(DigitsAndPunctuation, XkbLayoutCharacter,
-                         ::testing::Values(Shown{"us", 18, 0, "1"}, Shown{"us", 29, 0, "0"},
-                                           Shown{"us", 27, 0, "-"}, Shown{"us", 44, 0, "/"},
-                                           Shown{"us", 47, 0, "."}, Shown{"us", 41, 0, ";"},
-                                           Shown{"us", 18, modifierFlag::shift, "!"},
-                                           Shown{"fr", 18, 0, "&"}, Shown{"ru", 18, 0, "1"},
-                                           Shown{"us", 83, 0, "1"},    // keypad, NumLock on
-                                           Shown{"de", 27, 0, "SS"})); // ß
+INSTANTIATE_TEST_SUITE_P(
+    DigitsAndPunctuation, XkbLayoutCharacter,
+    ::testing::Values(Shown{"us", 18, 0, "1"}, Shown{"us", 29, 0, "0"}, Shown{"us", 27, 0, "-"},
+                      Shown{"us", 44, 0, "/"}, Shown{"us", 47, 0, "."}, Shown{"us", 41, 0, ";"},
+                      Shown{"us", 18, modifierFlag::shift, "!"}, Shown{"fr", 18, 0, "&"},
+                      Shown{"ru", 18, 0, "1"}, Shown{"us", 83, 0, "1"}, // keypad, NumLock on
+                      Shown{"de", 27, 0, "\u00DF"})); // ß, as its key cap shows it
 
 INSTANTIATE_TEST_SUITE_P(DeadKeysShowTheirAccent, XkbLayoutCharacter,
                          ::testing::Values(Shown{"de", 50, 0, "^"},      // the key left of 1
@@ -82,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(DeadKeysShowTheirAccent, XkbLayoutCharacter,
                                            Shown{"fr", 33, 0, "^"}));
 
 INSTANTIATE_TEST_SUITE_P(SpecialKeysWhateverTheLayout, XkbLayoutCharacter,
-                         ::testing::Values(Shown{"us", 36, 0, "\r"},
-                                           Shown{"ru", 36, modifierFlag::shift, "\r"},
-                                           Shown{"de", 53, modifierFlag::option, "\u238B"},
-                                           Shown{"fr", 53, 0, "\u238B"}, Shown{"ru", 122, 0, "F1"},
+                         ::testing::Values(Shown{"us", 36, 0, "Return"},
+                                           Shown{"ru", 36, modifierFlag::shift, "Return"},
+                                           Shown{"de", 53, modifierFlag::option, "Esc"},
+                                           Shown{"fr", 53, 0, "Esc"}, Shown{"ru", 122, 0, "F1"},
                                            Shown{"de", 122, modifierFlag::shift, "F1"},
                                            Shown{"us", 123, 0, "\u2190"}));
 

@@ -18,6 +18,8 @@ namespace {
 constexpr std::uint16_t keyD = 2;
 constexpr std::uint16_t keyK = 40;
 constexpr std::uint16_t tabKey = 48;
+constexpr std::uint16_t returnKey = 36;
+constexpr const char* refusedShiftAlone = "Add Ctrl, Alt or Super to this key";
 constexpr std::uint16_t xControlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 constexpr const char* rowNames[] = {
     "Front Window: Move to Next Display", "Front Window: Move to Previous Display",
@@ -132,8 +134,49 @@ protected:
         return last;
     }
 
+    // Loads other keyboard layouts for the rest of the test, as setxkbmap's arguments give them;
+    // the desktop's own come back at its end.
+    void loadLayouts(const std::vector<std::string>& arguments) {
+        const std::string query = run({"setxkbmap", "-query"});
+        const auto value = [&](const std::string& name) {
+            const auto at = query.find(name + ":");
+            if (at == std::string::npos)
+                return std::string();
+            const auto start = query.find_first_not_of(' ', at + name.size() + 1);
+            return query.substr(start, query.find('\n', start) - start);
+        };
+        restoreLayouts = {"setxkbmap", "-layout", value("layout"), "-option", ""};
+        if (const std::string options = value("options"); !options.empty())
+            restoreLayouts.insert(restoreLayouts.end(), {"-option", options});
+        std::vector<std::string> command{"setxkbmap"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        run(command);
+        other->readKeymap();
+    }
+    void TearDown() override {
+        if (!restoreLayouts.empty())
+            run(restoreLayouts);
+        TrayProgram::TearDown();
+    }
+    // Every object of Orvane's that a screen reader finds with the state.
+    std::vector<AccessibleObject> objectsThat(AccessibleState state) {
+        const auto application = tree().application("Orvane");
+        if (!application)
+            return {};
+        return tree().findAll(*application, [&](const AccessibleObject& object) {
+            return tree().hasState(object, state);
+        });
+    }
+    std::string listed(const std::vector<AccessibleObject>& objects) {
+        std::string text;
+        for (const AccessibleObject& object : objects)
+            text += tree().roleName(object) + " \"" + tree().name(object) + "\"; ";
+        return text;
+    }
+
     SessionBus bus;
     pid_t orvane = -1;
+    std::vector<std::string> restoreLayouts;
     WindowID settings = 0;
 
 private:
@@ -238,6 +281,91 @@ TEST_F(SettingsShortcuts, ShiftTabOutOfARecorderStoresNothing) {
         << log();
 }
 
+// k, then Shift+Tab to go back: Shift must not join the k that is pending, to be saved a second
+// later once the focus has gone, and take the capital K from every program.
+TEST_F(SettingsShortcuts, AKeyThenShiftTabStoresNothingAndLeavesShiftKToOthers) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    const std::string stored = storedKeys(0);
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    keys({"k", "shift+Tab"});
+    EXPECT_TRUE(stopped("0")) << log();
+    // A combination completed by a modifier is saved 1 second after it: three pass without one.
+    EXPECT_FALSE(eventually([&] { return storedKeys(0) != stored; }, 3s)) << storedKeys(0);
+    EXPECT_EQ(linesOfLog("Hotkey Register Status"), std::size(testing::storedKeys)) << log();
+    EXPECT_TRUE(other->grabEveryLockVariant(keyK, XCB_MOD_MASK_SHIFT))
+        << "Shift+K is taken from the other programs\n"
+        << log();
+}
+
+// Shift alone with a letter is no global shortcut: refused where the user looks and for a screen
+// reader, and the row stays as it was.
+TEST_F(SettingsShortcuts, ShiftKIsRefusedAndTheRowStays) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    const std::string stored = storedKeys(0);
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    other->typeWith({shiftKey}, keyK);
+    const std::string expected = std::string("Recording, ") + refusedShiftAlone;
+    EXPECT_EQ(firstRecorderSays(expected), expected) << log();
+    EXPECT_TRUE(shownAsText(refusedShiftAlone));
+    save(settledPicture(), "shortcut-refused.png");
+
+    keys({"Escape"});
+    EXPECT_TRUE(stopped("0")) << log();
+    EXPECT_EQ(storedKeys(0), stored);
+    EXPECT_EQ(firstRecorderSays("Alt+Super+Right"), "Alt+Super+Right");
+    EXPECT_TRUE(other->grabEveryLockVariant(keyK, XCB_MOD_MASK_SHIFT)) << log();
+}
+
+// Two layouts switched with Shift+Alt, as wherever two alphabets are typed: Shift and Alt are the
+// modifiers they are, also when the layout makes the second of them ISO_Next_Group, and K is the
+// key. Orvane then holds no part of the layout switch.
+TEST_F(SettingsShortcuts, UnderAShiftAltLayoutSwitchShiftAltKRecordsShiftAltK) {
+    loadLayouts({"-layout", "us,ru", "-option", "grp:alt_shift_toggle"});
+    ASSERT_NE(settings = openSettings(), 0u);
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    other->typeWith({shiftKey, optionKey}, keyK);
+    EXPECT_TRUE(eventually([&] { return storedKeys(0) == "0|1|0|1|40\n"; }))
+        << storedKeys(0) << log();
+    EXPECT_TRUE(stopped("0"));
+    EXPECT_TRUE(other->grabEveryLockVariant(optionKey, XCB_MOD_MASK_SHIFT))
+        << "Orvane holds Shift with the Alt key\n"
+        << log();
+    EXPECT_TRUE(other->grabEveryLockVariant(shiftKey, XCB_MOD_MASK_1))
+        << "Orvane holds Alt with the Shift key\n"
+        << log();
+}
+
+// Named as Linux desktops name the key, on the screen and for a screen reader.
+TEST_F(SettingsShortcuts, ControlAltReturnReadsControlAltReturn) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    other->typeWith({controlKey, optionKey}, returnKey);
+    EXPECT_TRUE(eventually([&] { return storedKeys(0) == "1|1|0|0|36\n"; })) << storedKeys(0);
+    EXPECT_EQ(firstRecorderSays("Ctrl+Alt+Return"), "Ctrl+Alt+Return") << log();
+    EXPECT_TRUE(shownAsText("Ctrl+Alt+Return"));
+    save(settledPicture(), "shortcut-return.png");
+}
+
+// A screen reader finds each recorder as a push button, one object with the focus, and a name on
+// everything it can focus.
+TEST_F(SettingsShortcuts, RecordersArePushButtonsAndOneObjectHoldsTheFocus) {
+    ASSERT_NE(settings = openSettings(), 0u);
+    keys({"ctrl+Tab", "Tab"});
+    EXPECT_TRUE(eventually([&] { return firstRecorderHasTheFocus(); })) << log();
+    std::vector<AccessibleObject> found;
+    ASSERT_TRUE(eventually([&] { return (found = recorders()).size() == 6; })) << found.size();
+    for (const AccessibleObject& recorder : found)
+        EXPECT_EQ(tree().roleName(recorder), "push button") << tree().name(recorder);
+
+    const auto focused = objectsThat(AccessibleState::focused);
+    EXPECT_EQ(focused, std::vector<AccessibleObject>{found.front()}) << listed(focused);
+    std::vector<AccessibleObject> unnamed;
+    for (const AccessibleObject& object : objectsThat(AccessibleState::focusable))
+        if (tree().name(object).empty())
+            unnamed.push_back(object);
+    EXPECT_EQ(unnamed, std::vector<AccessibleObject>{}) << listed(unnamed);
+}
+
 // The row is saved and the grab tried as always; the window tells that the shortcut will not
 // work, beside it and to a screen reader.
 TEST_F(SettingsShortcuts, ACombinationAnotherClientHoldsShowsUsedByAnotherProgram) {
@@ -276,8 +404,8 @@ TEST_F(SettingsShortcuts, ARefusedSaveShowsNotSavedAndTheStoredShortcut) {
     other->typeWith({controlKey, optionKey}, keyK);
     EXPECT_TRUE(stopped("0")) << log();
 
-    EXPECT_EQ(firstRecorderSays("Alt+Super+→, Not saved: database or disk is full"),
-              "Alt+Super+→, Not saved: database or disk is full")
+    EXPECT_EQ(firstRecorderSays("Alt+Super+Right, Not saved: database or disk is full"),
+              "Alt+Super+Right, Not saved: database or disk is full")
         << log();
     EXPECT_TRUE(shownAsText("Not saved: database or disk is full"));
     EXPECT_EQ(storedKeys(0), stored);
@@ -296,7 +424,7 @@ TEST_F(SettingsShortcuts, AScreenReaderReadsEachRecorderByItsRowAndHearsItsState
         EXPECT_EQ(tree().name(found[row]), rowNames[row]);
         EXPECT_NE(tree().description(found[row]), "") << rowNames[row];
     }
-    EXPECT_EQ(firstRecorderSays("Alt+Super+→"), "Alt+Super+→");
+    EXPECT_EQ(firstRecorderSays("Alt+Super+Right"), "Alt+Super+Right");
 
     keys({"Tab", "space"});
     ASSERT_TRUE(eventually([&] { return recording() == "0"; })) << log();
@@ -315,8 +443,8 @@ TEST_F(SettingsShortcuts, AStoredShortcutRefusedAtStartShowsUsedByAnotherProgram
     orvane = startOrvane(environment);
     ASSERT_NE(settings = openSettings(), 0u);
     keys({"ctrl+Tab"});
-    EXPECT_EQ(firstRecorderSays("Alt+Super+→, Used by another program"),
-              "Alt+Super+→, Used by another program")
+    EXPECT_EQ(firstRecorderSays("Alt+Super+Right, Used by another program"),
+              "Alt+Super+Right, Used by another program")
         << log();
 }
 

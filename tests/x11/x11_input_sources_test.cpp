@@ -179,7 +179,7 @@ TEST_F(X11InputSourcesTest, FollowsTheLayoutsThatSetxkbmapLoads) {
     sync();
     ASSERT_TRUE(currentID() == "fr" && sourceIDs().size() == 1) << currentID();
     EXPECT_EQ(keyboard->character(0, 0), "Q");
-    EXPECT_EQ(keyboard->character(53, 0), "\u238B");
+    EXPECT_EQ(keyboard->character(53, 0), "Esc");
     EXPECT_NE(std::ranges::find(posted, "TarnwellSelectedKeyboardInputSourceChanged"),
               posted.end());
 }

@@ -3,11 +3,13 @@
 
 #include "app/recorder/shortcut_recorder.h"
 
+#include "keyboard/key.h"
 #include "keyboard/keyboard.h"
 #include "platform/platform.h"
 #include "support/log.h"
 
 #include <chrono>
+#include <utility>
 
 namespace orvane::app {
 namespace {
@@ -44,11 +46,19 @@ ShortcutRecorder::ShortcutRecorder(AppShortcut shortcut, OrvaneState& state,
     : shortcut_(std::move(shortcut)), state_(state), container_(container),
       keyText_(keyText ? std::move(keyText) : KeyText(keyboardText)),
       mainQueue_(platform::current().mainQueue),
-      registrationChanges_(state_.shortcutRefs.observe([this] { changed(); })) {}
+      registrationChanges_(state_.shortcutRefs.observe([this] { changed(); })) {
+    // Another layout names the keys anew: "Y" under de is "Z" under us.
+    for (const auto name : {selectedKeyboardInputSourceChangedNotification,
+                            enabledKeyboardInputSourcesChangedNotification})
+        layoutChanges_.push_back(NotificationCenter::defaultCenter().addObserver(
+            std::string(name), [this] { changed(); }));
+}
 
 ShortcutRecorder::~ShortcutRecorder() {
     if (saveTask_)
         mainQueue_.cancel(*saveTask_);
+    for (const auto observer : layoutChanges_)
+        NotificationCenter::defaultCenter().removeObserver(observer);
 }
 
 void ShortcutRecorder::setShortcut(AppShortcut shortcut) {
@@ -61,6 +71,10 @@ void ShortcutRecorder::handleFocusChange(bool focused) {
 }
 
 void ShortcutRecorder::recordKeyDown(std::uint16_t keyCode) {
+    if (isModifierKeyCode(keyCode))
+        return;
+    if (std::exchange(refusedShiftAlone_, false))
+        changed();
     TaskID next = pending_;
     next.keyCode = keyCode;
     setPending(next);
@@ -99,6 +113,20 @@ bool ShortcutRecorder::pendingIsValid() const {
     return hasTEMPModifier() && pending_.keyCode != unassignedKeyCode;
 }
 
+bool ShortcutRecorder::pendingTypesText() const {
+    return pending_.useShift && !pending_.useCommand && !pending_.useControl &&
+           !pending_.useOption && typesText(pending_.keyCode);
+}
+
+// The row and its hot key stay as they are; the user tries another combination.
+void ShortcutRecorder::refusePending() {
+    log::viewLogger().info("Shift with key %ld is no shortcut: the key types text",
+                           static_cast<long>(pending_.keyCode));
+    refusedShiftAlone_ = true;
+    resetTEMP();
+    changed();
+}
+
 bool ShortcutRecorder::rowIsAssigned() const {
     return hasModifier() && shortcut_.keyCode != unassignedKeyCode;
 }
@@ -106,15 +134,17 @@ bool ShortcutRecorder::rowIsAssigned() const {
 RecorderAppearance ShortcutRecorder::appearance() const {
     if (!isFocused_)
         return idleAppearance();
+    RecorderAppearance shown{{textKey("ShortcutRecorder", "Recording...")}, false, true};
     if (hasTEMPModifier())
-        return {glyphTexts(pending_.useCommand, pending_.useOption, pending_.useControl,
-                           pending_.useShift, pending_.keyCode),
-                false, true};
-    if (rowIsAssigned())
-        return {glyphTexts(shortcut_.useCommand, shortcut_.useOption, shortcut_.useControl,
-                           shortcut_.useShift, shortcut_.keyCode),
-                true, true};
-    return {{textKey("ShortcutRecorder", "Recording...")}, false, true};
+        shown.texts = glyphTexts(pending_.useCommand, pending_.useOption, pending_.useControl,
+                                 pending_.useShift, pending_.keyCode);
+    else if (rowIsAssigned())
+        shown = {glyphTexts(shortcut_.useCommand, shortcut_.useOption, shortcut_.useControl,
+                            shortcut_.useShift, shortcut_.keyCode),
+                 true, true};
+    if (refusedShiftAlone_)
+        shown.problem = {textKey("ShortcutRecorder", "Add Ctrl, Alt or Super to this key")};
+    return shown;
 }
 
 // A failed save comes first: the row shown is then the stored one, whose hot key was not touched.
@@ -160,6 +190,8 @@ void ShortcutRecorder::setFocused(bool focused) {
     if (focused == isFocused_)
         return;
     isFocused_ = focused;
+    if (focused)
+        refusedShiftAlone_ = false;
     changed();
 }
 
@@ -176,8 +208,11 @@ void ShortcutRecorder::setPending(TaskID pending) {
 }
 
 void ShortcutRecorder::handleKeyCodeChange() {
-    if (pendingIsValid())
-        commitShortcut();
+    if (!pendingIsValid())
+        return;
+    if (pendingTypesText())
+        return refusePending();
+    commitShortcut();
 }
 
 // Only a change of the pending values starts the task, and it starts only while focused; once
@@ -194,6 +229,8 @@ void ShortcutRecorder::restartSaveTask() {
 
 void ShortcutRecorder::afterFirstWait() {
     saveTask_.reset();
+    if (pendingIsValid() && pendingTypesText())
+        return refusePending();
     if (pendingIsValid())
         return commitShortcut();
     saveTask_ = mainQueue_.postAfter(1s, [this] {

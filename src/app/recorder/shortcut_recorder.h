@@ -7,14 +7,18 @@
 // keyboard focus it collects a pending combination (up to four modifiers and one key), writes a
 // complete one into the row, saves it and registers it as the row's hot key. A combination
 // completed by a key is taken at once; one completed by a modifier is taken 1 second after the
-// pending values last changed, and an incomplete one is dropped 2 seconds after. The waits run on
-// the main queue's clock. Main thread only.
+// pending values last changed, and an incomplete one is dropped 2 seconds after. Shift alone with
+// a key that types text is no global shortcut (it would take a capital letter or a character from
+// every program): it is refused, said beside the control, and recording goes on. The waits run on
+// the main queue's clock. The key's text follows the keyboard layout as it changes. Main thread
+// only.
 
 #include "app/user_text.h"
 #include "core/orvane_state.h"
 #include "platform/main_queue.h"
 #include "store/model_container.h"
 #include "store/shortcut.h"
+#include "support/notification_center.h"
 
 #include <cstdint>
 #include <functional>
@@ -78,8 +82,9 @@ public:
     bool isFocused() const { return isFocused_; }
     // Recording runs while the control has the keyboard focus.
     void handleFocusChange(bool focused);
-    // The keyboard's events while recording: a key went down (its virtual key code), or the
-    // modifiers held changed (the store's flags; caps lock and other bits are ignored).
+    // The keyboard's events while recording: a key went down (its virtual key code; a modifier
+    // key's code is no key and is ignored), or the modifiers held changed (the store's flags; caps
+    // lock and other bits are ignored).
     void recordKeyDown(std::uint16_t keyCode);
     void recordModifiers(ModifierFlags flags);
 
@@ -96,6 +101,9 @@ public:
 
 private:
     bool pendingIsValid() const;
+    // Shift is the only modifier and the key types text.
+    bool pendingTypesText() const;
+    void refusePending();
     void setFocused(bool focused);
     void setPending(TaskID pending);
     void handleKeyCodeChange();
@@ -122,7 +130,11 @@ private:
     std::optional<platform::MainQueue::TaskID> saveTask_;
     // Why the last write of the row failed; empty once one succeeds.
     std::string saveFailure_;
+    // The last combination recorded was Shift with a key that types text; said until the next
+    // key or recording.
+    bool refusedShiftAlone_ = false;
     platform::Subscription registrationChanges_;
+    std::vector<NotificationCenter::ObserverID> layoutChanges_;
 };
 
 } // namespace orvane::app
