@@ -69,6 +69,21 @@ double nearestStep(double size, double base, double increment) {
     return base + std::round((size - base) / increment) * increment;
 }
 
+Size outerSizeTaken(Size outer, const FrameExtents& extents, double borderWidth,
+                    const SizeSteps& steps) {
+    const double sidesX = extents.left + extents.right + 2 * borderWidth;
+    const double sidesY = extents.top + extents.bottom + 2 * borderWidth;
+    const auto taken = [](double inside, double base, double increment, double least, double most) {
+        return std::max(std::min(nearestStep(inside, base, increment), most), least);
+    };
+    return {taken(outer.width - sidesX, steps.baseWidth, steps.widthIncrement, steps.minimum.width,
+                  steps.maximum.width) +
+                sidesX,
+            taken(outer.height - sidesY, steps.baseHeight, steps.heightIncrement,
+                  steps.minimum.height, steps.maximum.height) +
+                sidesY};
+}
+
 ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
                               std::uint32_t gravity, const SizeSteps& steps) {
     const double width = nearestStep(frame.width() - extents.left - extents.right - 2 * borderWidth,

@@ -62,6 +62,12 @@ public:
     // asked for ever. Frames written at other times are not read again.
     void settle();
 
+    // Sends the window out of the sizing states of its facts; retake() sends it back into them.
+    // Until then, whether the window manager has configured the window since.
+    void leaveStates(WindowID window, const FrameFacts& facts);
+    bool configuredSinceLeaving(WindowID window) const;
+    void retakeStates(WindowID window);
+
 private:
     using Clock = std::chrono::steady_clock;
     // Frames are kept until the window's events tell that its frame, decorations, size hints or
@@ -81,12 +87,30 @@ private:
         bool answered = false;
     };
 
+    // The frame last asked for, in root coordinates, and the frame the window manager makes of
+    // the request (the size at the client's steps, the place on whole pixels). While the window
+    // keeps that frame, it reads as the one asked for, so that moves round the displays map the
+    // same frame back and forth and lose or gain nothing to the rounding, trip after trip.
+    struct Asked {
+        Rect frame;
+        Rect made;
+    };
+    struct Left {
+        std::vector<xcb_atom_t> states;
+        bool configured = false;
+    };
+
     const FrameFacts* fresh(WindowID window) const;
     void send(WindowID window, const FrameFacts& facts, const Rect& frame);
+    void changeStates(WindowID window, const std::vector<xcb_atom_t>& states,
+                      xcb_ewmh_wm_state_action_t action);
+    Rect asAsked(WindowID window, const Rect& read) const;
 
     Connection& s_;
     std::map<WindowID, FrameFacts> frames_;
     std::map<WindowID, Sent> sent_;
+    std::map<WindowID, Asked> asked_;
+    std::map<WindowID, Left> left_;
     std::optional<Clock::time_point> screenChangedAt_;
 };
 

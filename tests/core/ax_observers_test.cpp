@@ -48,19 +48,17 @@ TEST_F(AxObserversTest, TheChosenDisplayTakesWindowsByTheirTopLeftCorner) {
     const Window on1 = desktop.addWindow(editor, {{100, 100}, {400, 300}});
     // Top-left on display 2, centre on display 3: stays.
     const Window cornerOn2 = desktop.addWindow(editor, {{4400, 100}, {400, 300}});
-    // Top-left on display 1, centre on display 2: moves, mapped from display 2 onto itself, so
-    // only the write tells that it moved.
+    // Top-left on display 1, centre on display 2: moves, mapped from display 2 onto itself, and
+    // wholly onto it.
     const Window cornerOn1 = desktop.addWindow(editor, {{1800, 100}, {400, 300}});
     start();
     state->openAppInDisplay.set(2);
-    const auto expected =
-        mapFrameBetweenDisplays(desktop.frame(cornerOn1), desktop.bounds(2), desktop.bounds(2));
     desktop.openWindow(editor, {{1920 + 100, 100}, {400, 300}});
 
     EXPECT_EQ(displayOf(on1), 2u);
     EXPECT_EQ(desktop.frameWrites(cornerOn2), 0);
     EXPECT_EQ(desktop.frameWrites(cornerOn1), 1);
-    EXPECT_EQ(desktop.frame(cornerOn1), *expected);
+    EXPECT_EQ(desktop.frame(cornerOn1), (Rect{{1920, 100}, {400, 300}}));
 }
 
 TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {

@@ -121,5 +121,33 @@ TEST(FrameGeometry, TheRequestAsksForTheSizeOnTheNearestStep) {
     EXPECT_EQ(request.height, 251u);
 }
 
+// The outer size a manager gives: the inside on the nearest step, kept within the minimum and
+// maximum size, with the decorations and the border around it.
+TEST(FrameGeometry, TheSizeTakenKeepsToTheStepsAndTheLimits) {
+    SizeSteps fixed;
+    fixed.minimum = fixed.maximum = {1000, 800};
+    SizeSteps terminal{4, 4, 6, 13};
+    terminal.minimum = {10, 17};
+    struct Case {
+        const char* what;
+        Size outer;
+        SizeSteps steps;
+        Size expected;
+    };
+    const Case cases[] = {
+        {"every size", {500.4, 300.6}, {}, {500.4, 300.6}},
+        {"one size only, asked smaller", {752, 627}, fixed, {1002, 825}},
+        {"one size only, asked larger", {2002, 1627}, fixed, {1002, 825}},
+        {"the nearest row and column", {324, 270.2}, terminal, {324, 276}},
+        {"not below the minimum", {4, 10}, terminal, {12, 42}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Size taken = outerSizeTaken(c.outer, openbox, 0, c.steps);
+        EXPECT_DOUBLE_EQ(taken.width, c.expected.width);
+        EXPECT_DOUBLE_EQ(taken.height, c.expected.height);
+    }
+}
+
 } // namespace
 } // namespace orvane::x11
