@@ -252,18 +252,27 @@ Size Desktop::sizeTaken(WindowID window, Size wanted) {
     return outerSizeTaken(wanted, facts->extents, facts->borderWidth, facts->steps);
 }
 
+// The manager has answered once the window has no such state and a frame clearly smaller than
+// the one it filled: on the way back to its own frame the manager may first give it another
+// near that size (openbox puts the decorations back around a fullscreen window first), and an
+// event sent before the manager answered may tell of a configure. A window whose own frame is
+// about as large is taken as it is once the wait is over.
 std::optional<Rect> Desktop::leaveSizingStates(WindowID window) {
     const auto facts = frameFacts(window);
     if (!facts || facts->sizingStates.empty())
         return std::nullopt;
+    const Rect filled = facts->frame;
     frames_.leaveStates(window, *facts);
-    const bool answered = awaitEvents(
+    std::optional<FrameFacts> now;
+    awaitEvents(
         [&] {
-            const auto now = frameFacts(window);
-            return !now || (now->sizingStates.empty() && frames_.configuredSinceLeaving(window));
+            now = frameFacts(window);
+            return !now ||
+                   (now->sizingStates.empty() && (now->frame.width() < filled.width() * 0.95 ||
+                                                  now->frame.height() < filled.height() * 0.95));
         },
         std::chrono::seconds(1));
-    if (answered)
+    if (now && now->sizingStates.empty())
         return frame(window);
     log::appLogger().info("The window manager did not take window %ld out of its states",
                           static_cast<std::int64_t>(window));

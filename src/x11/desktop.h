@@ -97,8 +97,7 @@ public:
     void writeFrame(WindowID window, Point origin, Size size) override;
     // By the window's size hints.
     Size sizeTaken(WindowID window, Size wanted) override;
-    // Waits for the window manager to answer, up to a second: the window has left the states
-    // and was configured since.
+    // Waits for the window manager to answer, up to a second.
     std::optional<Rect> leaveSizingStates(WindowID window) override;
     void retakeSizingStates(WindowID window) override;
     // Reads the frames of those windows not known now in one round trip.

@@ -58,7 +58,7 @@ Size outerSizeTaken(Size outer, const FrameExtents& extents, double borderWidth,
 // The request that makes a window manager put the outer frame at the given root rectangle. The
 // manager places the frame so that the reference point of the window's gravity (an X gravity
 // value, north-west when the client set none) stays where the request puts it. The size inside
-// goes to the nearest of the client's steps.
+// goes to the nearest of the client's steps, within its minimum and maximum size.
 ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
                               std::uint32_t gravity, const SizeSteps& steps = {});
 

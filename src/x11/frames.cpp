@@ -220,21 +220,16 @@ Rect Frames::asAsked(WindowID window, const Rect& read) const {
 void Frames::leaveStates(WindowID window, const FrameFacts& facts) {
     changeStates(window, facts.sizingStates, XCB_EWMH_WM_STATE_REMOVE);
     xcb_flush(s_.connection);
-    left_.insert_or_assign(window, Left{facts.sizingStates});
+    left_.insert_or_assign(window, facts.sizingStates);
     frames_.erase(window);
     asked_.erase(window);
-}
-
-bool Frames::configuredSinceLeaving(WindowID window) const {
-    const auto found = left_.find(window);
-    return found != left_.end() && found->second.configured;
 }
 
 void Frames::retakeStates(WindowID window) {
     const auto found = left_.find(window);
     if (found == left_.end())
         return;
-    changeStates(window, found->second.states, XCB_EWMH_WM_STATE_ADD);
+    changeStates(window, found->second, XCB_EWMH_WM_STATE_ADD);
     xcb_flush(s_.connection);
     left_.erase(found);
     // The manager fits the window to its monitor: that is no frame to send again, nor the one
@@ -252,8 +247,6 @@ void Frames::forget(const xcb_generic_event_t& event) {
         frames_.erase(window);
         if (const auto sent = sent_.find(window); sent != sent_.end())
             sent->second.answered = true;
-        if (const auto left = left_.find(window); left != left_.end())
-            left->second.configured = true;
         return;
     }
     case XCB_REPARENT_NOTIFY:

@@ -62,10 +62,9 @@ public:
     // asked for ever. Frames written at other times are not read again.
     void settle();
 
-    // Sends the window out of the sizing states of its facts; retake() sends it back into them.
-    // Until then, whether the window manager has configured the window since.
+    // Sends the window out of the sizing states of its facts; retakeStates() sends it back into
+    // them.
     void leaveStates(WindowID window, const FrameFacts& facts);
-    bool configuredSinceLeaving(WindowID window) const;
     void retakeStates(WindowID window);
 
 private:
@@ -95,10 +94,6 @@ private:
         Rect frame;
         Rect made;
     };
-    struct Left {
-        std::vector<xcb_atom_t> states;
-        bool configured = false;
-    };
 
     const FrameFacts* fresh(WindowID window) const;
     void send(WindowID window, const FrameFacts& facts, const Rect& frame);
@@ -110,7 +105,8 @@ private:
     std::map<WindowID, FrameFacts> frames_;
     std::map<WindowID, Sent> sent_;
     std::map<WindowID, Asked> asked_;
-    std::map<WindowID, Left> left_;
+    // The states each window left, to be taken again.
+    std::map<WindowID, std::vector<xcb_atom_t>> left_;
     std::optional<Clock::time_point> screenChangedAt_;
 };
 

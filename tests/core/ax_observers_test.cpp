@@ -35,6 +35,16 @@ TEST_F(AxObserversTest, ANewWindowPullsTheApplicationsWindowsToTheMainDisplay) {
         EXPECT_EQ(displayOf(w), 1u);
 }
 
+// A window of one size only, opened on the 2560x1440 display, was put at (1110, 375) of the
+// main display, 1000x800: 190 px on the next display and 95 px below the desktop's foot.
+TEST_F(AxObserversTest, ANewWindowThatCannotBeResizedLandsWhollyOnTheMainDisplay) {
+    start();
+    const Window w = desktop.addWindow(editor, {{3400, 500}, {1000, 800}});
+    desktop.setSizeLimits(w, {1000, 800}, {1000, 800});
+    desktop.notifyWatches(editor, "AXWindowCreated");
+    EXPECT_EQ(desktop.frame(w), (Rect{{920, 280}, {1000, 800}}));
+}
+
 TEST_F(AxObserversTest, TheMainDisplayIsReadAtTheMomentOfTheMove) {
     const Window w = desktop.addWindow(editor, {{100, 100}, {400, 300}});
     start();

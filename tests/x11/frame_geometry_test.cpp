@@ -149,5 +149,16 @@ TEST(FrameGeometry, TheSizeTakenKeepsToTheStepsAndTheLimits) {
     }
 }
 
+// Pins a window of one size only scaled up to 1336x1095 under icewm and fluxbox, which hold the
+// user's resizes to the size hints but not the client's own requests.
+TEST(FrameGeometry, TheRequestKeepsToTheMinimumAndMaximumSize) {
+    SizeSteps fixed;
+    fixed.minimum = fixed.maximum = {1000, 800};
+    const ClientRequest request =
+        requestForFrame({{100, 100}, {1336, 1095}}, openbox, 0, XCB_GRAVITY_NORTH_WEST, fixed);
+    EXPECT_EQ(request.width, 1000u);
+    EXPECT_EQ(request.height, 800u);
+}
+
 } // namespace
 } // namespace orvane::x11

@@ -312,6 +312,11 @@ TEST_F(X11WindowMoves, AMaximisedOrFullscreenWindowMovedAndRestoredHasItsOwnFram
 
 // Pins a window that filled a display coming to fill the main display under its panel.
 TEST_F(X11WindowMoves, AWindowThatFilledADisplayEndsAboveThePanel) {
+    if (ORVANE_TEST_WINDOW_MANAGER == std::string("icewm"))
+        GTEST_SKIP() << "icewm 3.3's own task bar is no managed client, and its _NET_WM_STRUT "
+                        "counts from the main monitor's foot, not the root's: the strip is not "
+                        "known, and icewm moves a window that would cover it up by the bar's "
+                        "height";
     const DisplayID main = displayNamed("DUMMY0");
     const DisplayID second = displayNamed("DUMMY1");
     if (hasPanel()) {
