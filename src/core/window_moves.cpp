@@ -5,6 +5,7 @@
 
 #include "support/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -27,21 +28,52 @@ std::optional<Rect> readFrame(Window window) {
     return Rect{*origin, *size};
 }
 
+double placeAlong(double start, double length, double areaStart, double areaLength) {
+    if (length >= areaLength)
+        return areaStart;
+    return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+// The mapped frame, no larger than the area, written where the window lies wholly in the area
+// with the size it really takes.
+void placeFrame(Window window, const Rect& frame, const Rect& source, const Rect& target) {
+    const auto mapped = mapFrameBetweenDisplays(frame, source, target);
+    if (!mapped)
+        return;
+    const Size wanted{std::min(mapped->width(), target.width()),
+                      std::min(mapped->height(), target.height())};
+    const Size taken = platform::current().windows.sizeTaken(window, wanted);
+    setWindowFrame(window, placeInArea(mapped->origin, taken, target).origin, wanted);
+}
+
 // The frame is the one the source display was found from, so the window is read once a move.
+// Frames map between the displays' work areas, so that a window keeps clear of the panels. A
+// maximised or fullscreen window leaves its state while its own frame is mapped, so that the
+// window manager keeps that one for when it leaves the state again.
 void moveFrameBetweenDisplays(Window window, const Rect& frame, DisplayID source,
                               DisplayID target) {
     auto& displays = platform::current().displays;
-    const auto moved =
-        mapFrameBetweenDisplays(frame, displays.bounds(source), displays.bounds(target));
-    if (!moved) {
+    const Rect from = displays.workArea(source);
+    const Rect to = displays.workArea(target);
+    if (!usable(from) || !usable(to)) {
         log::appLogger().error("moveWindowBetweenDisplays - display %d or %d has no usable bounds",
                                source, target);
         return;
     }
-    setWindowFrame(window, moved->origin, moved->size);
+    auto& windows = platform::current().windows;
+    const auto own = windows.leaveSizingStates(window);
+    placeFrame(window, own.value_or(frame), from, to);
+    if (own)
+        windows.retakeSizingStates(window);
 }
 
 } // namespace
+
+Rect placeInArea(Point origin, Size size, const Rect& area) {
+    return {{placeAlong(origin.x, size.width, area.minX(), area.width()),
+             placeAlong(origin.y, size.height, area.minY(), area.height())},
+            size};
+}
 
 void setWindowFrame(Window window, Point origin, Size size) {
     platform::current().windows.writeFrame(window, origin, size);

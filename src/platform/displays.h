@@ -39,6 +39,10 @@ public:
     // The display's rectangle in the display space (origin at the top left of the main
     // display, y down); an empty rectangle for a display that is not there.
     virtual Rect bounds(DisplayID display) = 0;
+    // The part of the bounds where windows go: the bounds less the panels that stand on the
+    // display and keep their strip free (docks' struts on X11), as window managers place
+    // windows. The bounds where no panel stands.
+    virtual Rect workArea(DisplayID display) { return bounds(display); }
     // The screens in the system's order, the primary screen first.
     virtual std::vector<Screen> screens() = 0;
     // The name users know the display by (its monitor's, else its connector's), mirror copies

@@ -46,6 +46,21 @@ public:
     // Writes the position, then the size. The application may refuse either part and keeps
     // what it refused; nothing is reported back.
     virtual void writeFrame(WindowID window, Point origin, Size size) = 0;
+    // The size the window takes when asked for this one: a window that keeps its size, or
+    // takes only some sizes (the minimum, maximum and steps of its size hints), takes another.
+    virtual Size sizeTaken(WindowID window, Size wanted) {
+        (void)window;
+        return wanted;
+    }
+    // A maximised or fullscreen window leaves those states and gives the frame it has then, its
+    // own from before them (the window manager keeps it); nothing, and nothing changes, for a
+    // window in neither state or a manager that does not answer.
+    virtual std::optional<Rect> leaveSizingStates(WindowID window) {
+        (void)window;
+        return std::nullopt;
+    }
+    // The window takes again the states that leaveSizingStates() took from it, where it is now.
+    virtual void retakeSizingStates(WindowID window) { (void)window; }
     // The caller is about to read and write the frames of these windows: a desktop that asks a
     // server for frames asks for all of them at once, so that a move of many windows waits for
     // one answer, not one per window. A desktop that has them at hand does nothing.

@@ -40,6 +40,10 @@ void Desktop::moveDisplayLast(DisplayID id) {
     displays_.push_back(moved);
 }
 
+void Desktop::addPanel(DisplayID id, double height) {
+    display(id).panelHeight = height;
+}
+
 void Desktop::addApplication(RunningApplication application) {
     applications_.push_back({std::move(application)});
 }
@@ -114,6 +118,36 @@ void Desktop::refuseWrites(WindowID id, bool position, bool size) {
     window(id).refusesSize = size;
 }
 
+void Desktop::setSizeLimits(WindowID id, Size minimum, Size maximum) {
+    window(id).minimum = minimum;
+    window(id).maximum = maximum;
+}
+
+void Desktop::setSizingState(WindowID id, SizingState state) {
+    SimWindow& target = window(id);
+    if (target.state == SizingState::none)
+        target.ownFrame = target.frame;
+    target.state = state;
+    if (state == SizingState::none)
+        target.frame = target.ownFrame;
+    else
+        fill(target);
+}
+
+Desktop::SizingState Desktop::sizingState(WindowID id) const {
+    return window(id).state;
+}
+
+void Desktop::fill(SimWindow& target) {
+    const Point centre{target.frame.minX() + target.frame.width() / 2,
+                       target.frame.minY() + target.frame.height() / 2};
+    DisplayID holder = main_;
+    for (const auto& display : displays_)
+        if (display.online && !display.mirrored && display.bounds.contains(centre))
+            holder = display.id;
+    target.frame = target.state == SizingState::fullscreen ? bounds(holder) : workArea(holder);
+}
+
 Rect Desktop::frame(WindowID id) const {
     return window(id).frame;
 }
@@ -151,6 +185,13 @@ std::vector<DisplayID> Desktop::activeDisplays() {
 Rect Desktop::bounds(DisplayID id) {
     const SimDisplay* found = findDisplay(id);
     return found && found->online ? found->bounds : Rect{};
+}
+
+Rect Desktop::workArea(DisplayID id) {
+    Rect area = bounds(id);
+    if (const SimDisplay* found = findDisplay(id); found && area.height() > found->panelHeight)
+        area.size.height -= found->panelHeight;
+    return area;
 }
 
 std::string Desktop::displayName(DisplayID id) {
@@ -216,7 +257,36 @@ void Desktop::writeFrame(WindowID id, Point origin, Size size) {
     if (!target.refusesPosition)
         target.frame.origin = origin;
     if (!target.refusesSize)
-        target.frame.size = size;
+        target.frame.size = sizeTaken(id, size);
+    if (target.state == SizingState::none)
+        return;
+    target.ownFrame = target.frame;
+    fill(target);
+}
+
+Size Desktop::sizeTaken(WindowID id, Size wanted) {
+    const auto found = windows_.find(id);
+    if (found == windows_.end())
+        return wanted;
+    const SimWindow& target = found->second;
+    if (target.refusesSize)
+        return target.frame.size;
+    return {std::max(std::min(wanted.width, target.maximum.width), target.minimum.width),
+            std::max(std::min(wanted.height, target.maximum.height), target.minimum.height)};
+}
+
+std::optional<Rect> Desktop::leaveSizingStates(WindowID id) {
+    const auto found = windows_.find(id);
+    if (found == windows_.end() || found->second.state == SizingState::none)
+        return std::nullopt;
+    found->second.left = found->second.state;
+    setSizingState(id, SizingState::none);
+    return found->second.frame;
+}
+
+void Desktop::retakeSizingStates(WindowID id) {
+    SimWindow& target = window(id);
+    setSizingState(id, std::exchange(target.left, SizingState::none));
 }
 
 std::optional<RunningApplication> Desktop::activeApplication() {

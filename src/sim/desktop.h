@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "platform/window_watches.h"
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     void removeScreenNumber(DisplayID display);
     // The display moves to the end of the lists, as when the server lists its outputs anew.
     void moveDisplayLast(DisplayID display);
+    // A panel of that height at the foot of the display: its work area ends above it.
+    void addPanel(DisplayID display, double height);
     void failDisplayLists(bool fail) { failDisplayLists_ = fail; }
     // Every later configuration is refused and changes nothing.
     void refuseConfigurations(bool refuse) { refuseConfigurations_ = refuse; }
@@ -70,6 +73,15 @@ public:
     void setPositionReadable(WindowID window, bool readable);
     void setSizeReadable(WindowID window, bool readable);
     void refuseWrites(WindowID window, bool position, bool size);
+    // The sizes the window takes, as its size hints say; a size written is kept within them.
+    void setSizeLimits(WindowID window, Size minimum, Size maximum);
+    // As a window manager does: a maximised window fills the work area of the display holding
+    // its centre, a fullscreen one the display's bounds, and its own frame is kept for when it
+    // leaves the state. A frame written to a window in such a state becomes the one kept, and
+    // the window fills the display of the written frame's centre.
+    enum class SizingState { none, maximised, fullscreen };
+    void setSizingState(WindowID window, SizingState state);
+    SizingState sizingState(WindowID window) const;
     Rect frame(WindowID window) const;
     int frameWrites(WindowID window) const;
     int totalFrameWrites() const;
@@ -82,6 +94,7 @@ public:
     DisplayID mainDisplay() override { return main_; }
     std::string displayName(DisplayID display) override;
     Rect bounds(DisplayID display) override;
+    Rect workArea(DisplayID display) override;
     std::vector<Screen> screens() override;
 
     // --- platform::DisplayConfiguration ----------------------------------------------------
@@ -100,6 +113,9 @@ public:
     std::optional<Point> position(WindowID window) override;
     std::optional<Size> size(WindowID window) override;
     void writeFrame(WindowID window, Point origin, Size size) override;
+    Size sizeTaken(WindowID window, Size wanted) override;
+    std::optional<Rect> leaveSizingStates(WindowID window) override;
+    void retakeSizingStates(WindowID window) override;
     std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
                                              int& status) override;
     void addNotification(WindowWatch& watch, Pid application, const std::string& name) override;
@@ -124,6 +140,7 @@ private:
         // What it shows when it is a mirror copy made by mirror(); none for setMirrored().
         std::optional<DisplayID> master;
         bool hasScreenNumber = true;
+        double panelHeight = 0;
     };
     struct SimApplication {
         RunningApplication record;
@@ -136,6 +153,13 @@ private:
         bool sizeReadable = true;
         bool refusesPosition = false;
         bool refusesSize = false;
+        Size minimum{0, 0};
+        Size maximum{std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::infinity()};
+        SizingState state = SizingState::none;
+        // Its own frame while it is in a sizing state; the state it left while it has left one.
+        Rect ownFrame;
+        SizingState left = SizingState::none;
         int writes = 0;
     };
 
@@ -145,6 +169,8 @@ private:
     // origin.
     void place(const std::vector<DisplayPlacement>& placements);
     SimWindow& window(WindowID id);
+    // Fills the display holding the window's centre as its state asks.
+    void fill(SimWindow& window);
     const SimWindow& window(WindowID id) const;
 
     std::vector<SimDisplay> displays_;

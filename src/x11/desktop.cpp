@@ -8,6 +8,7 @@
 #include "x11/randr_monitors.h"
 
 #include <algorithm>
+#include <poll.h>
 #include <utility>
 #include <xcb/randr.h>
 
@@ -56,9 +57,9 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
 }
 
 // While the keys are held, what the release's move of the front window will read: the active
-// window, the client list, the front window's frame and the display layout. The release then
-// finds them kept and sends its request without waiting for the server, unless events made them
-// out of date in between.
+// window, the client list, the front window's frame, the display layout and the panels. The release
+// then finds them kept and sends its request without waiting for the server, unless events made
+// them out of date in between.
 void Desktop::readAheadForMove() {
     const auto front = activeApplication();
     if (!front)
@@ -67,6 +68,7 @@ void Desktop::readAheadForMove() {
     if (windows && !windows->empty())
         frameFacts(windows->front());
     layout();
+    panels();
 }
 
 // Besides RandR's own events, the server configures the root when a client sets or deletes a
@@ -93,6 +95,7 @@ void Desktop::noteEvent(const xcb_generic_event_t& event) {
         reinterpret_cast<const xcb_key_press_event_t&>(event).event == connection_.root)
         readAheadPending_ = true;
     frames_.forget(event);
+    panels_.forget(event);
     clients_.forget(event);
     applications_.note(event);
 }
@@ -161,6 +164,28 @@ DisplayID Desktop::mainDisplay() {
 Rect Desktop::bounds(DisplayID display) {
     return layout().bounds(display);
 }
+// Docks are the managed clients that are not listed as windows of applications.
+const Panels::Reserved* Desktop::panels() {
+    if (!clients_.refresh())
+        return nullptr;
+    std::vector<xcb_window_t> unlisted;
+    for (const xcb_window_t id : clients_.order())
+        if (!clients_.at(id).listed)
+            unlisted.push_back(id);
+    return &panels_.read(unlisted);
+}
+
+Rect Desktop::workArea(DisplayID display) {
+    const Rect area = bounds(display);
+    const Panels::Reserved* reserved = area.width() > 0 ? panels() : nullptr;
+    if (!reserved)
+        return area;
+    const DisplayLayout& placed = layout();
+    const Rect free =
+        workAreaOf({placed.toRoot(area.origin), area.size}, reserved->root, reserved->struts);
+    return {placed.toDisplaySpace(free.origin), free.size};
+}
+
 std::vector<Screen> Desktop::screens() {
     return layout().screens();
 }
@@ -218,6 +243,59 @@ void Desktop::writeFrame(WindowID window, Point origin, Size size) {
     if (!facts)
         return;
     frames_.write(window, *facts, {layout().toRoot(origin), size});
+}
+
+Size Desktop::sizeTaken(WindowID window, Size wanted) {
+    const auto facts = frameFacts(window);
+    if (!facts)
+        return wanted;
+    return outerSizeTaken(wanted, facts->extents, facts->borderWidth, facts->steps);
+}
+
+// The manager has answered once the window has no such state and a frame clearly smaller than
+// the one it filled: on the way back to its own frame the manager may first give it another
+// near that size (openbox puts the decorations back around a fullscreen window first), and an
+// event sent before the manager answered may tell of a configure. A window whose own frame is
+// about as large is taken as it is once the wait is over.
+std::optional<Rect> Desktop::leaveSizingStates(WindowID window) {
+    const auto facts = frameFacts(window);
+    if (!facts || facts->sizingStates.empty())
+        return std::nullopt;
+    const Rect filled = facts->frame;
+    frames_.leaveStates(window, *facts);
+    std::optional<FrameFacts> now;
+    awaitEvents(
+        [&] {
+            now = frameFacts(window);
+            return !now ||
+                   (now->sizingStates.empty() && (now->frame.width() < filled.width() * 0.95 ||
+                                                  now->frame.height() < filled.height() * 0.95));
+        },
+        std::chrono::seconds(1));
+    if (now && now->sizingStates.empty())
+        return frame(window);
+    log::appLogger().info("The window manager did not take window %ld out of its states",
+                          static_cast<std::int64_t>(window));
+    frames_.retakeStates(window);
+    return std::nullopt;
+}
+
+void Desktop::retakeSizingStates(WindowID window) {
+    frames_.retakeStates(window);
+}
+
+bool Desktop::awaitEvents(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !connected())
+            return false;
+        pollfd socket{fileDescriptor(), POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(left.count()) + 1);
+        processPendingEvents();
+    }
+    return true;
 }
 
 std::shared_ptr<WindowWatch> Desktop::createWatch(Pid application, WindowEventCallback callback,

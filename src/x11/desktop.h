@@ -26,7 +26,9 @@
 #include "x11/connection.h"
 #include "x11/display_layout.h"
 #include "x11/frames.h"
+#include "x11/panels.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +80,8 @@ public:
     std::vector<DisplayID> activeDisplays() override;
     DisplayID mainDisplay() override;
     Rect bounds(DisplayID display) override;
+    // The bounds less the strips that docks on the display keep free.
+    Rect workArea(DisplayID display) override;
     std::vector<Screen> screens() override;
     std::string displayName(DisplayID display) override;
 
@@ -91,6 +95,11 @@ public:
     // window leaves that state, is moved and takes it again, so that it ends so where it was
     // sent.
     void writeFrame(WindowID window, Point origin, Size size) override;
+    // By the window's size hints.
+    Size sizeTaken(WindowID window, Size wanted) override;
+    // Waits for the window manager to answer, up to a second.
+    std::optional<Rect> leaveSizingStates(WindowID window) override;
+    void retakeSizingStates(WindowID window) override;
     // Reads the frames of those windows not known now in one round trip.
     void prepareFrames(const std::vector<WindowID>& windows) override;
     // A watch of the process's new managed windows: "AXWindowCreated" is the one
@@ -135,16 +144,21 @@ private:
     // The kept display layout, read again once RandR or the root's configuration has told a
     // change.
     const DisplayLayout& layout();
+    // The panels kept, read again when they changed; nothing without a window manager.
+    const Panels::Reserved* panels();
     bool rootConfigured(const xcb_generic_event_t& event) const;
     void readAheadForMove();
     // Before every query: the events that arrived make kept facts out of date.
     std::optional<FrameFacts> frameFacts(WindowID window);
     std::optional<Rect> frame(WindowID window);
     void noteEvent(const xcb_generic_event_t& event);
+    // Handles events as they come until the condition holds or the time is up.
+    bool awaitEvents(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
     Connection connection_;
     ClientList clients_{connection_};
     Frames frames_{connection_};
+    Panels panels_{connection_};
     ApplicationEvents applications_{connection_, clients_};
     DisplayLayout layout_;
     bool layoutStale_ = true;

@@ -53,6 +53,24 @@ Share referenceShare(std::uint32_t gravity) {
     }
 }
 
+// The decorations and the border on both sides, across and down.
+Size sidesOf(const FrameExtents& extents, double borderWidth) {
+    return {extents.left + extents.right + 2 * borderWidth,
+            extents.top + extents.bottom + 2 * borderWidth};
+}
+
+// Not every manager holds a client's own request to its minimum and maximum size (icewm and
+// fluxbox do not), so the request keeps to them itself.
+Size insideTaken(Size inside, const SizeSteps& steps) {
+    const auto taken = [](double size, double base, double increment, double least, double most) {
+        return std::max(std::min(nearestStep(size, base, increment), most), least);
+    };
+    return {taken(inside.width, steps.baseWidth, steps.widthIncrement, steps.minimum.width,
+                  steps.maximum.width),
+            taken(inside.height, steps.baseHeight, steps.heightIncrement, steps.minimum.height,
+                  steps.maximum.height)};
+}
+
 } // namespace
 
 Rect outerFrame(Point clientInside, Size clientSize, double borderWidth,
@@ -69,13 +87,19 @@ double nearestStep(double size, double base, double increment) {
     return base + std::round((size - base) / increment) * increment;
 }
 
+Size outerSizeTaken(Size outer, const FrameExtents& extents, double borderWidth,
+                    const SizeSteps& steps) {
+    const Size sides = sidesOf(extents, borderWidth);
+    const Size inside =
+        insideTaken({outer.width - sides.width, outer.height - sides.height}, steps);
+    return {inside.width + sides.width, inside.height + sides.height};
+}
+
 ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
                               std::uint32_t gravity, const SizeSteps& steps) {
-    const double width = nearestStep(frame.width() - extents.left - extents.right - 2 * borderWidth,
-                                     steps.baseWidth, steps.widthIncrement);
-    const double height =
-        nearestStep(frame.height() - extents.top - extents.bottom - 2 * borderWidth,
-                    steps.baseHeight, steps.heightIncrement);
+    const Size sides = sidesOf(extents, borderWidth);
+    const Size inside =
+        insideTaken({frame.width() - sides.width, frame.height() - sides.height}, steps);
     double x = frame.minX();
     double y = frame.minY();
     if (gravity == XCB_GRAVITY_STATIC) {
@@ -87,7 +111,7 @@ ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, do
         x += share.x * (extents.left + extents.right);
         y += share.y * (extents.top + extents.bottom);
     }
-    return {coordinate(x), coordinate(y), dimension(width), dimension(height)};
+    return {coordinate(x), coordinate(y), dimension(inside.width), dimension(inside.height)};
 }
 
 } // namespace orvane::x11

@@ -30,12 +30,15 @@ struct ClientRequest {
 };
 
 // The sizes a client window takes (WM_NORMAL_HINTS): its base size plus whole increments, as a
-// terminal takes whole rows and columns. Increments of 1 allow every size.
+// terminal takes whole rows and columns, within its minimum and maximum size. Increments of 1
+// allow every size.
 struct SizeSteps {
     double baseWidth = 0;
     double baseHeight = 0;
     double widthIncrement = 1;
     double heightIncrement = 1;
+    Size minimum{0, 0};
+    Size maximum{32767, 32767};
 };
 
 // The size of the step nearest to the given one; a size below the base is left to the window
@@ -47,10 +50,15 @@ double nearestStep(double size, double base, double increment);
 Rect outerFrame(Point clientInside, Size clientSize, double borderWidth,
                 const FrameExtents& extents);
 
+// The outer size that a window manager gives a window asked for the given outer size: its inside
+// at the nearest step, within the minimum and maximum size.
+Size outerSizeTaken(Size outer, const FrameExtents& extents, double borderWidth,
+                    const SizeSteps& steps);
+
 // The request that makes a window manager put the outer frame at the given root rectangle. The
 // manager places the frame so that the reference point of the window's gravity (an X gravity
 // value, north-west when the client set none) stays where the request puts it. The size inside
-// goes to the nearest of the client's steps.
+// goes to the nearest of the client's steps, within its minimum and maximum size.
 ClientRequest requestForFrame(const Rect& frame, const FrameExtents& extents, double borderWidth,
                               std::uint32_t gravity, const SizeSteps& steps = {});
 

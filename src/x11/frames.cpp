@@ -46,6 +46,12 @@ SizeSteps sizeSteps(const xcb_size_hints_t& hints) {
         steps.widthIncrement = hints.width_inc;
         steps.heightIncrement = hints.height_inc;
     }
+    if (hints.flags & XCB_ICCCM_SIZE_HINT_P_MIN_SIZE)
+        steps.minimum = {double(hints.min_width), double(hints.min_height)};
+    // A maximum below the minimum is no limit the managers keep.
+    if ((hints.flags & XCB_ICCCM_SIZE_HINT_P_MAX_SIZE) && hints.max_width >= hints.min_width &&
+        hints.max_height >= hints.min_height && hints.max_width > 0 && hints.max_height > 0)
+        steps.maximum = {double(hints.max_width), double(hints.max_height)};
     return steps;
 }
 
@@ -111,6 +117,7 @@ void Frames::read(const std::vector<WindowID>& windows) {
         auto facts = takeFrame(s_, replies[i]);
         if (facts) {
             facts->readAt = now;
+            facts->frame = asAsked(windows[i], facts->frame);
             frames_.insert_or_assign(windows[i], std::move(*facts));
         } else {
             frames_.erase(windows[i]);
@@ -159,19 +166,11 @@ void Frames::send(WindowID window, const FrameFacts& facts, const Rect& frame) {
     const auto id = static_cast<xcb_window_t>(window);
     const ClientRequest request =
         requestForFrame(frame, facts.extents, facts.borderWidth, facts.gravity, facts.steps);
-    // One message carries two states.
-    const std::vector<xcb_atom_t>& states = facts.sizingStates;
-    const auto changeStates = [&](xcb_ewmh_wm_state_action_t action) {
-        for (std::size_t i = 0; i < states.size(); i += 2)
-            xcb_ewmh_request_change_wm_state(&s_.ewmh, s_.screenNumber, id, action, states[i],
-                                             i + 1 < states.size() ? states[i + 1] : XCB_NONE,
-                                             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
-    };
     // The window manager handles these in the order they are sent. A fullscreen or maximised
     // window leaves that state first: the managers fit such a window to its monitor again and
     // ignore a new frame for it, or keep the frame for later. Taking the state again where the
     // window now is fits it to the monitor it was sent to.
-    changeStates(XCB_EWMH_WM_STATE_REMOVE);
+    changeStates(window, facts.sizingStates, XCB_EWMH_WM_STATE_REMOVE);
     const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
                                     static_cast<std::uint32_t>(request.y), request.width,
                                     request.height};
@@ -179,10 +178,64 @@ void Frames::send(WindowID window, const FrameFacts& facts, const Rect& frame) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
-    changeStates(XCB_EWMH_WM_STATE_ADD);
+    changeStates(window, facts.sizingStates, XCB_EWMH_WM_STATE_ADD);
+    // A size that the window does not take (beyond its minimum or maximum) is no rounding.
+    const Size made = outerSizeTaken(frame.size, facts.extents, facts.borderWidth, facts.steps);
+    if (facts.sizingStates.empty() &&
+        std::abs(made.width - frame.width()) <= facts.steps.widthIncrement &&
+        std::abs(made.height - frame.height()) <= facts.steps.heightIncrement)
+        asked_.insert_or_assign(
+            window, Asked{frame, {{std::round(frame.minX()), std::round(frame.minY())}, made}});
+    else
+        asked_.erase(window);
     xcb_flush(s_.connection);
     // The manager's own changes to the window are unknown until it is read again. Last, as
     // `facts` may be the facts kept for this window.
+    frames_.erase(window);
+}
+
+// One message carries two states.
+void Frames::changeStates(WindowID window, const std::vector<xcb_atom_t>& states,
+                          xcb_ewmh_wm_state_action_t action) {
+    for (std::size_t i = 0; i < states.size(); i += 2)
+        xcb_ewmh_request_change_wm_state(
+            &s_.ewmh, s_.screenNumber, static_cast<xcb_window_t>(window), action, states[i],
+            i + 1 < states.size() ? states[i + 1] : XCB_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+}
+
+// The asked frame stands for the read one while the two differ by no more than the manager's
+// rounding, within a pixel.
+Rect Frames::asAsked(WindowID window, const Rect& read) const {
+    const auto found = asked_.find(window);
+    if (found == asked_.end())
+        return read;
+    const Rect& made = found->second.made;
+    const Rect& asked = found->second.frame;
+    const auto near = [](double a, double b, double within) { return std::abs(a - b) <= within; };
+    const bool kept = near(read.minX(), made.minX(), 1) && near(read.minY(), made.minY(), 1) &&
+                      near(read.width(), made.width(), 1) && near(read.height(), made.height(), 1);
+    return kept ? asked : read;
+}
+
+void Frames::leaveStates(WindowID window, const FrameFacts& facts) {
+    changeStates(window, facts.sizingStates, XCB_EWMH_WM_STATE_REMOVE);
+    xcb_flush(s_.connection);
+    left_.insert_or_assign(window, facts.sizingStates);
+    frames_.erase(window);
+    asked_.erase(window);
+}
+
+void Frames::retakeStates(WindowID window) {
+    const auto found = left_.find(window);
+    if (found == left_.end())
+        return;
+    changeStates(window, found->second, XCB_EWMH_WM_STATE_ADD);
+    xcb_flush(s_.connection);
+    left_.erase(found);
+    // The manager fits the window to its monitor: that is no frame to send again, nor the one
+    // asked for.
+    sent_.erase(window);
+    asked_.erase(window);
     frames_.erase(window);
 }
 
@@ -205,6 +258,8 @@ void Frames::forget(const xcb_generic_event_t& event) {
             reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
         frames_.erase(window);
         sent_.erase(window);
+        asked_.erase(window);
+        left_.erase(window);
         return;
     }
     case XCB_PROPERTY_NOTIFY: {

@@ -62,6 +62,11 @@ public:
     // asked for ever. Frames written at other times are not read again.
     void settle();
 
+    // Sends the window out of the sizing states of its facts; retakeStates() sends it back into
+    // them.
+    void leaveStates(WindowID window, const FrameFacts& facts);
+    void retakeStates(WindowID window);
+
 private:
     using Clock = std::chrono::steady_clock;
     // Frames are kept until the window's events tell that its frame, decorations, size hints or
@@ -81,12 +86,27 @@ private:
         bool answered = false;
     };
 
+    // The frame last asked for, in root coordinates, and the frame the window manager makes of
+    // the request (the size at the client's steps, the place on whole pixels). While the window
+    // keeps that frame, it reads as the one asked for, so that moves round the displays map the
+    // same frame back and forth and lose or gain nothing to the rounding, trip after trip.
+    struct Asked {
+        Rect frame;
+        Rect made;
+    };
+
     const FrameFacts* fresh(WindowID window) const;
     void send(WindowID window, const FrameFacts& facts, const Rect& frame);
+    void changeStates(WindowID window, const std::vector<xcb_atom_t>& states,
+                      xcb_ewmh_wm_state_action_t action);
+    Rect asAsked(WindowID window, const Rect& read) const;
 
     Connection& s_;
     std::map<WindowID, FrameFacts> frames_;
     std::map<WindowID, Sent> sent_;
+    std::map<WindowID, Asked> asked_;
+    // The states each window left, to be taken again.
+    std::map<WindowID, std::vector<xcb_atom_t>> left_;
     std::optional<Clock::time_point> screenChangedAt_;
 };
 

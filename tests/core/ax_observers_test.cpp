@@ -35,6 +35,16 @@ TEST_F(AxObserversTest, ANewWindowPullsTheApplicationsWindowsToTheMainDisplay) {
         EXPECT_EQ(displayOf(w), 1u);
 }
 
+// A window of one size only, opened on the 2560x1440 display, was put at (1110, 375) of the
+// main display, 1000x800: 190 px on the next display and 95 px below the desktop's foot.
+TEST_F(AxObserversTest, ANewWindowThatCannotBeResizedLandsWhollyOnTheMainDisplay) {
+    start();
+    const Window w = desktop.addWindow(editor, {{3400, 500}, {1000, 800}});
+    desktop.setSizeLimits(w, {1000, 800}, {1000, 800});
+    desktop.notifyWatches(editor, "AXWindowCreated");
+    EXPECT_EQ(desktop.frame(w), (Rect{{920, 280}, {1000, 800}}));
+}
+
 TEST_F(AxObserversTest, TheMainDisplayIsReadAtTheMomentOfTheMove) {
     const Window w = desktop.addWindow(editor, {{100, 100}, {400, 300}});
     start();
@@ -48,19 +58,17 @@ TEST_F(AxObserversTest, TheChosenDisplayTakesWindowsByTheirTopLeftCorner) {
     const Window on1 = desktop.addWindow(editor, {{100, 100}, {400, 300}});
     // Top-left on display 2, centre on display 3: stays.
     const Window cornerOn2 = desktop.addWindow(editor, {{4400, 100}, {400, 300}});
-    // Top-left on display 1, centre on display 2: moves, mapped from display 2 onto itself, so
-    // only the write tells that it moved.
+    // Top-left on display 1, centre on display 2: moves, mapped from display 2 onto itself, and
+    // wholly onto it.
     const Window cornerOn1 = desktop.addWindow(editor, {{1800, 100}, {400, 300}});
     start();
     state->openAppInDisplay.set(2);
-    const auto expected =
-        mapFrameBetweenDisplays(desktop.frame(cornerOn1), desktop.bounds(2), desktop.bounds(2));
     desktop.openWindow(editor, {{1920 + 100, 100}, {400, 300}});
 
     EXPECT_EQ(displayOf(on1), 2u);
     EXPECT_EQ(desktop.frameWrites(cornerOn2), 0);
     EXPECT_EQ(desktop.frameWrites(cornerOn1), 1);
-    EXPECT_EQ(desktop.frame(cornerOn1), *expected);
+    EXPECT_EQ(desktop.frame(cornerOn1), (Rect{{1920, 100}, {400, 300}}));
 }
 
 TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {

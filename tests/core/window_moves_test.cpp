@@ -128,12 +128,14 @@ TEST_F(WindowMovesTest, MovingToItsOwnDisplayKeepsTheFrame) {
 
 TEST_F(WindowMovesTest, MoveToDisplayStartsFromTheDisplayOfTheCentre) {
     threeDisplays();
-    // Top-left on display 1, centre on display 2.
+    // Top-left on display 1, centre on display 2: it lands as far left of display 3's left edge
+    // as it stood left of display 2's, and is moved wholly onto display 3.
     const Window w = window({{1800, 0}, {400, 300}});
     moveWindowToDisplay(w, 3);
-    const auto expected =
+    const auto mapped =
         mapFrameBetweenDisplays({{1800, 0}, {400, 300}}, desktop.bounds(2), desktop.bounds(3));
-    expectFrameNear(desktop.frame(w), *expected);
+    ASSERT_LT(mapped->minX(), 4480);
+    expectFrameNear(desktop.frame(w), {{4480, mapped->minY()}, mapped->size});
 }
 
 TEST_F(WindowMovesTest, NoNeighbourLogsAndLeavesTheWindowAlone) {
@@ -202,6 +204,153 @@ TEST_F(WindowMovesTest, ARefusedSizeStillTakesTheNewPosition) {
     moveWindowBetweenDisplays(w, 1, 2);
     EXPECT_NEAR(desktop.frame(w).minX(), 2053.0 + 1.0 / 3, 1e-9);
     EXPECT_EQ(desktop.frame(w).size, (Size{800, 600}));
+}
+
+TEST(PlaceInArea, KeepsThePlaceWhereTheFrameFitsElseMovesItIn) {
+    const Rect area{{0, 0}, {1920, 1053}};
+    struct Case {
+        const char* what;
+        Point origin;
+        Size size;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"lies in the area", {100, 100}, {400, 300}, {100, 100}},
+        {"past the right and the foot", {1110, 375}, {1000, 800}, {920, 253}},
+        {"left of and above the area", {-50, -20}, {400, 300}, {0, 0}},
+        {"wider and taller than the area", {300, 200}, {2000, 1100}, {0, 0}},
+        {"as large as the area", {10, 10}, {1920, 1053}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(placeInArea(c.origin, c.size, area), (Rect{c.expected, c.size}));
+    }
+}
+
+// The window takes one size only (its minimum and maximum are equal), as Open App In and the
+// hot keys move it.
+TEST_F(WindowMovesTest, AWindowThatCannotBeResizedLiesWhollyInTheTarget) {
+    threeDisplays();
+    struct Case {
+        const char* what;
+        Rect frame;
+        DisplayID target;
+        bool panel;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"fits where its place maps",
+         {{100, 100}, {400, 300}},
+         2,
+         false,
+         {{2053.0 + 1.0 / 3, 133.0 + 1.0 / 3}, {400, 300}}},
+        {"moved in from past the right and the foot",
+         {{3400, 500}, {1000, 800}},
+         1,
+         false,
+         {{920, 280}, {1000, 800}}},
+        {"moved in above the panel",
+         {{3400, 500}, {1000, 800}},
+         1,
+         true,
+         {{920, 1053 - 800}, {1000, 800}}},
+        {"larger than the display: its top-left corner at the display's",
+         {{2000, 100}, {1400, 1100}},
+         3,
+         false,
+         {{4480, 0}, {1400, 1100}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop.addPanel(1, c.panel ? 27 : 0);
+        const Window w = window(c.frame);
+        desktop.setSizeLimits(w, c.frame.size, c.frame.size);
+        moveWindowToDisplay(w, c.target);
+        expectFrameNear(desktop.frame(w), c.expected);
+    }
+}
+
+TEST_F(WindowMovesTest, AWindowThatKeepsItsSizeLiesWhollyInTheTarget) {
+    threeDisplays();
+    const Window w = window({{3400, 500}, {1000, 800}});
+    desktop.refuseWrites(w, false, true);
+    moveWindowToNextDisplay(w);
+    expectFrameNear(desktop.frame(w), {{4760, 224}, {1000, 800}});
+}
+
+// Frames map between the displays' areas less their panels, as the window manager places
+// windows: nothing lands under a panel.
+TEST_F(WindowMovesTest, FramesMapBetweenTheAreasLessThePanels) {
+    threeDisplays();
+    desktop.addPanel(1, 27);
+    struct Case {
+        const char* what;
+        Rect frame;
+        DisplayID target;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"a display filled fills the main display above its panel",
+         {{1920, 0}, {2560, 1440}},
+         1,
+         {{0, 0}, {1920, 1053}}},
+        {"a bottom at 1426 of 1440 stays above the panel",
+         {{2400, 426}, {1000, 1000}},
+         1,
+         {{360, 426 * 1053.0 / 1440}, {750, 1000 * 1053.0 / 1440}}},
+        {"the area above the panel fills a display without one",
+         {{0, 0}, {1920, 1053}},
+         2,
+         {{1920, 0}, {2560, 1440}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Window w = window(c.frame);
+        moveWindowToDisplay(w, c.target);
+        expectFrameNear(desktop.frame(w), c.expected);
+        EXPECT_LE(desktop.frame(w).maxY(), desktop.workArea(c.target).maxY() + 1e-9);
+    }
+}
+
+TEST_F(WindowMovesTest, AWindowSentRoundTheDisplaysTenTimesKeepsItsFrame) {
+    threeDisplays();
+    desktop.addPanel(1, 27);
+    const Rect start{{130, 70}, {643, 303}};
+    const Window w = window(start);
+    for (int move = 0; move < 30; ++move)
+        moveWindowToNextDisplay(w);
+    expectFrameNear(desktop.frame(w), start);
+}
+
+// The window manager keeps the last frame written to a maximised or fullscreen window for when
+// it leaves the state: a moved window that leaves it must come back at its own frame, mapped.
+TEST_F(WindowMovesTest, AMaximisedOrFullscreenWindowKeepsItsOwnFrameMapped) {
+    using State = sim::Desktop::SizingState;
+    threeDisplays();
+    desktop.addPanel(1, 27);
+    for (const State state : {State::maximised, State::fullscreen}) {
+        SCOPED_TRACE(state == State::maximised ? "maximised" : "fullscreen");
+        const Rect own{{100, 100}, {400, 300}};
+        const Window w = window(own);
+        desktop.setSizingState(w, state);
+
+        moveWindowToNextDisplay(w);
+        EXPECT_EQ(desktop.sizingState(w), state);
+        EXPECT_EQ(desktop.frame(w),
+                  state == State::maximised ? desktop.workArea(2) : desktop.bounds(2));
+        desktop.setSizingState(w, State::none);
+        const auto mapped = mapFrameBetweenDisplays(own, desktop.workArea(1), desktop.workArea(2));
+        expectFrameNear(desktop.frame(w), *mapped);
+
+        desktop.setSizingState(w, state);
+        moveWindowToNextDisplay(w);
+        moveWindowToNextDisplay(w);
+        EXPECT_EQ(desktop.frame(w),
+                  state == State::maximised ? desktop.workArea(1) : desktop.bounds(1));
+        desktop.setSizingState(w, State::none);
+        expectFrameNear(desktop.frame(w), own);
+        desktop.removeWindow(w);
+    }
 }
 
 } // namespace

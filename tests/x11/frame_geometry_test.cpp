@@ -121,5 +121,44 @@ TEST(FrameGeometry, TheRequestAsksForTheSizeOnTheNearestStep) {
     EXPECT_EQ(request.height, 251u);
 }
 
+// The outer size a manager gives: the inside on the nearest step, kept within the minimum and
+// maximum size, with the decorations and the border around it.
+TEST(FrameGeometry, TheSizeTakenKeepsToTheStepsAndTheLimits) {
+    SizeSteps fixed;
+    fixed.minimum = fixed.maximum = {1000, 800};
+    SizeSteps terminal{4, 4, 6, 13};
+    terminal.minimum = {10, 17};
+    struct Case {
+        const char* what;
+        Size outer;
+        SizeSteps steps;
+        Size expected;
+    };
+    const Case cases[] = {
+        {"every size", {500.4, 300.6}, {}, {500.4, 300.6}},
+        {"one size only, asked smaller", {752, 627}, fixed, {1002, 825}},
+        {"one size only, asked larger", {2002, 1627}, fixed, {1002, 825}},
+        {"the nearest row and column", {324, 270.2}, terminal, {324, 276}},
+        {"not below the minimum", {4, 10}, terminal, {12, 42}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Size taken = outerSizeTaken(c.outer, openbox, 0, c.steps);
+        EXPECT_DOUBLE_EQ(taken.width, c.expected.width);
+        EXPECT_DOUBLE_EQ(taken.height, c.expected.height);
+    }
+}
+
+// Pins a window of one size only scaled up to 1336x1095 under icewm and fluxbox, which hold the
+// user's resizes to the size hints but not the client's own requests.
+TEST(FrameGeometry, TheRequestKeepsToTheMinimumAndMaximumSize) {
+    SizeSteps fixed;
+    fixed.minimum = fixed.maximum = {1000, 800};
+    const ClientRequest request =
+        requestForFrame({{100, 100}, {1336, 1095}}, openbox, 0, XCB_GRAVITY_NORTH_WEST, fixed);
+    EXPECT_EQ(request.width, 1000u);
+    EXPECT_EQ(request.height, 800u);
+}
+
 } // namespace
 } // namespace orvane::x11

@@ -36,8 +36,8 @@ protected:
     // A key press that one of the desktop's grabs delivered: sent to the root.
     // Where moving the frame to the next display puts it.
     std::optional<Rect> movedToNext(const Rect& frame) {
-        return mapFrameBetweenDisplays(frame, desktop().bounds(displayNamed("DUMMY0")),
-                                       desktop().bounds(displayNamed("DUMMY1")));
+        return mapFrameBetweenDisplays(frame, desktop().workArea(displayNamed("DUMMY0")),
+                                       desktop().workArea(displayNamed("DUMMY1")));
     }
 
     void pressGrabbedKey() {

@@ -4,12 +4,14 @@
 // An X client for the desktop tests: maps one window per argument, of the EWMH type the
 // argument names (normal, dialog, utility, dock), then waits until it is ended.
 //
-//   window_client [--declare-pid | --declare-remote-pid] TYPE...
+//   window_client [--declare-pid | --declare-remote-pid] [--fixed=WxH] TYPE...
 //
 // --declare-pid sets _NET_WM_PID and this host's WM_CLIENT_MACHINE, as toolkits do;
 // --declare-remote-pid sets a pid that is not this process's and another machine's name, as a
 // client running elsewhere would. Without either, only the X server knows the process.
-// SIGUSR1 maps one more window of the first type, as an application opening a window later.
+// --fixed gives the windows that size and no other (their minimum and maximum size), as a
+// dialog that cannot be resized. SIGUSR1 maps one more window of the first type, as an application
+// opening a window later.
 
 #include <csignal>
 #include <cstdint>
@@ -40,6 +42,9 @@ struct Client {
     xcb_ewmh_connection_t ewmh;
     std::string machine;
     std::uint32_t declaredPid = 0;
+    std::uint16_t width = 240;
+    std::uint16_t height = 160;
+    bool fixed = false;
     int index = 0;
 };
 
@@ -50,8 +55,15 @@ void mapWindow(Client& client, const std::string& type) {
     const std::int16_t offset = static_cast<std::int16_t>(40 * client.index++);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, client.screen->root,
                       static_cast<std::int16_t>(100 + offset),
-                      static_cast<std::int16_t>(100 + offset), 240, 160, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, client.screen->root_visual, 0, nullptr);
+                      static_cast<std::int16_t>(100 + offset), client.width, client.height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, client.screen->root_visual, XCB_CW_BACK_PIXEL,
+                      &client.screen->white_pixel);
+    if (client.fixed) {
+        xcb_size_hints_t hints{};
+        xcb_icccm_size_hints_set_min_size(&hints, client.width, client.height);
+        xcb_icccm_size_hints_set_max_size(&hints, client.width, client.height);
+        xcb_icccm_set_wm_normal_hints(connection, window, &hints);
+    }
     const std::string title = type + " " + std::to_string(client.index);
     xcb_icccm_set_wm_name(connection, window, XCB_ATOM_STRING, 8,
                           static_cast<std::uint32_t>(title.size()), title.c_str());
@@ -97,6 +109,17 @@ int main(int argc, char** argv) {
             gethostname(host, sizeof host - 1);
             client.machine = host;
             client.declaredPid = static_cast<std::uint32_t>(getpid());
+        } else if (arg.starts_with("--fixed=")) {
+            unsigned width = 0;
+            unsigned height = 0;
+            if (std::sscanf(arg.c_str(), "--fixed=%ux%u", &width, &height) != 2 || width == 0 ||
+                height == 0 || width > 32767 || height > 32767) {
+                std::fputs("window_client: --fixed needs a size, e.g. --fixed=1000x800\n", stderr);
+                return 2;
+            }
+            client.width = static_cast<std::uint16_t>(width);
+            client.height = static_cast<std::uint16_t>(height);
+            client.fixed = true;
         } else if (arg == "--declare-remote-pid") {
             client.machine = "a-machine-elsewhere";
             client.declaredPid = 1;

@@ -6,11 +6,18 @@
 #include "core/window_helpers.h"
 #include "core/window_moves.h"
 #include "test_desktop.h"
+#include "x11/xcb_reply.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 #include <xcb/xcb_icccm.h>
 
 namespace orvane::testing {
@@ -18,6 +25,62 @@ namespace {
 
 class X11WindowMoves : public X11DesktopTest {
 protected:
+    // The frame as the server has it, read on a connection of its own: this desktop reads a
+    // window that keeps the frame it was sent to as that frame, unrounded.
+    std::optional<Rect> realFrame(WindowID window) {
+        if (!observer_)
+            observer_ = std::make_unique<x11::Desktop>(std::getenv("DISPLAY"));
+        const auto size = observer_->size(window);
+        const auto origin = observer_->position(window);
+        if (!size || !origin)
+            return std::nullopt;
+        return Rect{*origin, *size};
+    }
+    // Whether the window's real frame lies wholly in the display's work area.
+    bool whollyIn(WindowID window, DisplayID display) {
+        const auto frame = realFrame(window);
+        const Rect area = desktop().workArea(display);
+        return frame && frame->minX() >= area.minX() && frame->minY() >= area.minY() &&
+               frame->maxX() <= area.maxX() && frame->maxY() <= area.maxY();
+    }
+    // The whole desktop at a third of its size, in the build folder: what no display shows in
+    // grey, each display outlined.
+    void screenshotDesktop(const std::string& name) {
+        sync();
+        xcb_connection_t* connection = desktop().xcbConnection();
+        x11::Reply<xcb_get_geometry_reply> root(
+            connection, xcb_get_geometry(connection, desktop().rootWindow()));
+        ASSERT_NE(root.get(), nullptr);
+        x11::Reply<xcb_get_image_reply> image(
+            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, desktop().rootWindow(),
+                                      0, 0, root->width, root->height, ~0u));
+        ASSERT_NE(image.get(), nullptr);
+        QImage picture = QImage(xcb_get_image_data(image.get()), root->width, root->height,
+                                root->width * 4, QImage::Format_RGB32)
+                             .copy();
+        std::vector<QRect> displays;
+        QRegion shown;
+        for (const DisplayID display : desktop().activeDisplays()) {
+            const Rect b = desktop().bounds(display);
+            displays.emplace_back(int(b.minX()), int(b.minY()), int(b.width()), int(b.height()));
+            shown += displays.back();
+        }
+        QPainter painter(&picture);
+        painter.setClipRegion(QRegion(0, 0, root->width, root->height) - shown);
+        painter.fillRect(picture.rect(), QColor(128, 128, 128));
+        painter.setClipping(false);
+        painter.setPen(QPen(QColor(60, 120, 220), 6));
+        for (const QRect& display : displays)
+            painter.drawRect(display.adjusted(3, 3, -3, -3));
+        painter.end();
+        picture = picture.scaled(root->width / 3, root->height / 3, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        std::filesystem::create_directories(ORVANE_SCREENSHOT_DIR);
+        const std::string file = std::string(ORVANE_SCREENSHOT_DIR) + "/" + name;
+        EXPECT_TRUE(picture.save(QString::fromStdString(file))) << file;
+    }
+    bool hasPanel() const { return testDesktopKind.find("xfce4-panel") != std::string::npos; }
+
     bool maximised(WindowID window) {
         const std::string state = run({"xprop", "-id", std::to_string(window), "_NET_WM_STATE"});
         return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
@@ -25,13 +88,13 @@ protected:
     }
 
     // Moves the window to the next display and checks that it lands where the mapping of its
-    // frame between the two displays' bounds says, within a pixel of rounding.
+    // frame between the two displays' work areas says, within a pixel of rounding.
     void expectMoveToNext(WindowID window, DisplayID from, DisplayID to) {
         const auto frame = frameOf(window);
         ASSERT_TRUE(frame);
         ASSERT_EQ(getWindowDisplayID(window), from);
         const auto expected =
-            mapFrameBetweenDisplays(*frame, desktop().bounds(from), desktop().bounds(to));
+            mapFrameBetweenDisplays(*frame, desktop().workArea(from), desktop().workArea(to));
         ASSERT_TRUE(expected);
         moveWindowToNextDisplay(window);
         EXPECT_TRUE(waitForFrame(window, *expected))
@@ -39,6 +102,9 @@ protected:
             << expected->width() << "x" << expected->height();
         EXPECT_EQ(getWindowDisplayID(window), to);
     }
+
+private:
+    std::unique_ptr<x11::Desktop> observer_;
 };
 
 TEST_F(X11WindowMoves, AWindowTravelsRoundTheDisplaysKeepingItsPlaceAndScale) {
@@ -69,19 +135,20 @@ TEST_F(X11WindowMoves, AMovedBackWindowReturnsToItsFrame) {
     EXPECT_TRUE(waitForFrame(window, *before));
 }
 
-// Pins a terminal shrinking on every move: its size was asked for between two of its rows and
-// columns, and the window manager floored it to the ones below. Asked for on the nearest row and
-// column, it is back to its size after a trip round the displays: exactly where the decorations
-// scale evenly (openbox, fluxbox); within a step where they do not (icewm's 10 px of sides take a
-// column once), and then it loses nothing more, trip after trip.
-TEST_F(X11WindowMoves, AnXtermIsBackToItsSizeAfterATripRoundThreeDisplays) {
+// Pins a terminal that shrank on every move (asked for a size between two of its rows, the
+// window manager floored it), and one that grew a row on every trip round the displays (each
+// move rounded to the nearest row, and the decorations, which do not scale, tipped the rounding
+// the same way each time). The frame asked for stands while the window keeps what the manager
+// made of it, so that a trip maps the same frame back: the terminal is back to its size, to the
+// pixel, after every trip.
+TEST_F(X11WindowMoves, AnXtermSentRoundTheDisplaysTenTimesKeepsItsSizeToThePixel) {
     const pid_t terminal = startClient({"xterm", "-geometry", "80x20+100+100"});
     const auto windows = waitForWindows(terminal);
     ASSERT_EQ(windows.size(), 1u);
     const WindowID window = windows.front();
     std::optional<Rect> start;
     ASSERT_TRUE(eventually([&] {
-        start = frameOf(window);
+        start = realFrame(window);
         return start && start->height() > 200;
     }));
     xcb_connection_t* connection = desktop().xcbConnection();
@@ -106,40 +173,31 @@ TEST_F(X11WindowMoves, AnXtermIsBackToItsSizeAfterATripRoundThreeDisplays) {
                                        std::pair{"DUMMY2", "DUMMY0"}}) {
             const auto frame = frameOf(window);
             const auto target =
-                frame ? mapFrameBetweenDisplays(*frame, desktop().bounds(displayNamed(from)),
-                                                desktop().bounds(displayNamed(to)))
+                frame ? mapFrameBetweenDisplays(*frame, desktop().workArea(displayNamed(from)),
+                                                desktop().workArea(displayNamed(to)))
                       : std::nullopt;
             if (!target) {
                 ADD_FAILURE() << "no frame to move from " << from;
                 return std::nullopt;
             }
             moveWindowToNextDisplay(window);
-            if (!eventually([&] {
-                    const auto moved = frameOf(window);
+            if (!waitUntil([&] {
+                    const auto moved = realFrame(window);
                     return moved && landed(*moved, *target);
                 })) {
                 ADD_FAILURE() << "the terminal did not land on " << to;
                 return std::nullopt;
             }
         }
-        return frameOf(window);
+        // The place too is the one it started from, once the manager has put it there.
+        waitUntil([&] { return realFrame(window) == start; }, std::chrono::seconds(2));
+        return realFrame(window);
     };
-    const auto first = trip();
-    ASSERT_TRUE(first);
-    EXPECT_LE(std::abs(first->width() - start->width()), hints.width_inc)
-        << start->width() << " -> " << first->width();
-    EXPECT_LE(std::abs(first->height() - start->height()), hints.height_inc)
-        << start->height() << " -> " << first->height();
-    if (ORVANE_TEST_WINDOW_MANAGER != std::string("icewm")) {
-        EXPECT_EQ(first->size, start->size) << start->width() << "x" << start->height() << " -> "
-                                            << first->width() << "x" << first->height();
-    }
-    for (int round = 2; round <= 3; ++round) {
+    for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE("trip " + std::to_string(round));
         const auto again = trip();
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->size, first->size) << first->width() << "x" << first->height() << " -> "
-                                            << again->width() << "x" << again->height();
+        EXPECT_EQ(again->size, start->size) << describe(*start) << " -> " << describe(*again);
     }
 }
 
@@ -187,6 +245,100 @@ TEST_F(X11WindowMoves, AFullscreenWindowEndsFullscreenCoveringTheTargetDisplay) 
     }
 }
 
+// Pins a window of one size only (its minimum and maximum size equal) placed by the size it was
+// asked to scale to: past the right edge of the main display and below its foot, or with its
+// title bar past the desktop's right edge.
+TEST_F(X11WindowMoves, AWindowThatCannotBeResizedLiesWhollyInEachDisplayItIsSentTo) {
+    const pid_t client = startClient({ORVANE_WINDOW_CLIENT, "--fixed=1000x800", "normal"});
+    const auto windows = waitForWindows(client);
+    ASSERT_EQ(windows.size(), 1u);
+    const WindowID window = windows.front();
+    ASSERT_TRUE(waitUntilShown(window));
+    const auto own = realFrame(window);
+    ASSERT_TRUE(own);
+    for (const char* target : {"DUMMY1", "DUMMY2", "DUMMY0", "DUMMY1", "DUMMY2"}) {
+        SCOPED_TRACE(target);
+        moveWindowToNextDisplay(window);
+        const DisplayID display = displayNamed(target);
+        EXPECT_TRUE(waitUntil([&] { return whollyIn(window, display); }))
+            << describe(realFrame(window).value_or(Rect{})) << " on "
+            << describe(desktop().workArea(display));
+        EXPECT_EQ(realFrame(window).value_or(Rect{}).size, own->size);
+        if (std::string(target) == "DUMMY2" && ORVANE_TEST_WINDOW_MANAGER == std::string("xfwm4"))
+            screenshotDesktop("moved-fixed-size-window.png");
+    }
+}
+
+// Pins a maximised or fullscreen window that came back display-sized when it left the state
+// after a move: the window manager keeps, for then, the last frame written to the window.
+TEST_F(X11WindowMoves, AMaximisedOrFullscreenWindowMovedAndRestoredHasItsOwnFrameMapped) {
+    if (ORVANE_TEST_WINDOW_MANAGER == std::string("fluxbox"))
+        GTEST_SKIP() << "fluxbox 1.3.5 puts a window that was framed as tall as a monitor 19 px "
+                        "below the monitor's top when it takes fullscreen";
+    const DisplayID first = displayNamed("DUMMY0");
+    const DisplayID second = displayNamed("DUMMY1");
+    for (const char* state : {"maximized_vert,maximized_horz", "fullscreen"}) {
+        SCOPED_TRACE(state);
+        const Logo logo = startLogo(200, 150, 400, 300);
+        const auto own = realFrame(logo.window);
+        ASSERT_TRUE(own);
+        const std::string id = std::to_string(logo.window);
+        run({"wmctrl", "-i", "-r", id, "-b", std::string("add,") + state});
+        ASSERT_TRUE(waitUntil([&] { return realFrame(logo.window)->width() > 1800; }));
+
+        moveWindowToNextDisplay(logo.window);
+        ASSERT_TRUE(waitUntil([&] {
+            return realFrame(logo.window)->width() > 2400 &&
+                   getWindowDisplayID(logo.window) == second;
+        }));
+        run({"wmctrl", "-i", "-r", id, "-b", std::string("remove,") + state});
+        const auto mapped =
+            mapFrameBetweenDisplays(*own, desktop().workArea(first), desktop().workArea(second));
+        ASSERT_TRUE(mapped);
+        // The manager may put the window's own frame a pixel or two off, and did so before the
+        // move too.
+        EXPECT_TRUE(waitUntil([&] {
+            const auto frame = realFrame(logo.window);
+            return frame && std::abs(frame->width() - mapped->width()) <= 3 &&
+                   std::abs(frame->height() - mapped->height()) <= 3 &&
+                   std::abs(frame->minX() - mapped->minX()) <= 3 &&
+                   std::abs(frame->minY() - mapped->minY()) <= 3;
+        })) << describe(realFrame(logo.window).value_or(Rect{}))
+            << " for " << describe(*mapped);
+        EXPECT_TRUE(whollyIn(logo.window, second));
+        endClient(logo.pid);
+    }
+}
+
+// Pins a window that filled a display coming to fill the main display under its panel.
+TEST_F(X11WindowMoves, AWindowThatFilledADisplayEndsAboveThePanel) {
+    if (ORVANE_TEST_WINDOW_MANAGER == std::string("icewm"))
+        GTEST_SKIP() << "icewm 3.3's own task bar is no managed client, and its _NET_WM_STRUT "
+                        "counts from the main monitor's foot, not the root's: the strip is not "
+                        "known, and icewm moves a window that would cover it up by the bar's "
+                        "height";
+    const DisplayID main = displayNamed("DUMMY0");
+    const DisplayID second = displayNamed("DUMMY1");
+    if (hasPanel()) {
+        ASSERT_LT(desktop().workArea(main).maxY(), desktop().bounds(main).maxY());
+    }
+    const WindowID window = startLogo(2100, 100).window;
+    const Rect filled = desktop().bounds(second);
+    setWindowFrame(window, filled.origin, filled.size);
+    ASSERT_TRUE(waitForFrame(window, filled)) << describe(realFrame(window).value_or(Rect{}));
+
+    moveWindowToDisplay(window, main);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto frame = realFrame(window);
+        const Rect area = desktop().workArea(main);
+        return frame && std::abs(frame->minX() - area.minX()) <= 1 &&
+               std::abs(frame->minY() - area.minY()) <= 1 &&
+               std::abs(frame->maxX() - area.maxX()) <= 1 &&
+               std::abs(frame->maxY() - area.maxY()) <= 1;
+    })) << describe(realFrame(window).value_or(Rect{}))
+        << " on " << describe(desktop().workArea(main));
+}
+
 TEST_F(X11WindowMoves, AWindowMovedBySomeoneElseMovesOnFromItsNewPlace) {
     const Logo logo = startLogo(100, 100);
     const auto before = frameOf(logo.window);
@@ -207,7 +359,7 @@ TEST_F(X11WindowMoves, AWindowMovedBySomeoneElseMovesOnFromItsNewPlace) {
     const DisplayID first = displayNamed("DUMMY0");
     const DisplayID second = displayNamed("DUMMY1");
     const auto expected = mapFrameBetweenDisplays(
-        Rect{*moved, before->size}, desktop().bounds(first), desktop().bounds(second));
+        Rect{*moved, before->size}, desktop().workArea(first), desktop().workArea(second));
     ASSERT_TRUE(expected);
     moveWindowToNextDisplay(logo.window);
     EXPECT_TRUE(waitForFrame(logo.window, *expected))
@@ -222,8 +374,8 @@ TEST_F(X11WindowMoves, AWindowPutElsewhereRightAfterAMoveStaysWhereItWasPut) {
     const Logo marker = startLogo(900, 600);
     const auto frame = frameOf(window);
     ASSERT_TRUE(frame);
-    const auto sent = mapFrameBetweenDisplays(*frame, desktop().bounds(displayNamed("DUMMY0")),
-                                              desktop().bounds(displayNamed("DUMMY1")));
+    const auto sent = mapFrameBetweenDisplays(*frame, desktop().workArea(displayNamed("DUMMY0")),
+                                              desktop().workArea(displayNamed("DUMMY1")));
     ASSERT_TRUE(sent);
     const auto at = [](const std::optional<Point>& place, const Point& expected) {
         return place && std::abs(place->x - expected.x) <= 1 &&
