@@ -84,6 +84,10 @@ int run(int argc, char** argv) {
         std::fputs(answer->text.c_str(), answer->toStandardError ? stderr : stdout);
         return answer->exitStatus;
     }
+    // Qt connects to the display that -display names: Orvane's own connection, its messages and
+    // the programs it starts go there too.
+    if (const auto display = app::displayOption(argc, argv))
+        setenv("DISPLAY", display->c_str(), 1);
     // libxcb writes with writev: a server that dies mid-write must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     app::ExitSignals exitSignals;
