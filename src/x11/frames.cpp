@@ -3,6 +3,7 @@
 
 #include "x11/frames.h"
 
+#include "support/log.h"
 #include "x11/properties.h"
 
 #include <algorithm>
@@ -47,6 +48,16 @@ SizeSteps sizeSteps(const xcb_size_hints_t& hints) {
         steps.heightIncrement = hints.height_inc;
     }
     return steps;
+}
+
+// Names the request that failed and the server's answer, so that the log tells what happened.
+void logUnreadable(WindowID window, FrameReplies& replies) {
+    const bool geometry = !replies.geometry;
+    const xcb_generic_error_t* error = geometry ? replies.geometry.error() : replies.place.error();
+    log::appLogger().info("Cannot read the frame of window %ld: the X server answered %s with %s",
+                          static_cast<std::int64_t>(window),
+                          geometry ? "GetGeometry" : "TranslateCoordinates",
+                          error ? errorText(*error) : std::string("no reply"));
 }
 
 std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) {
@@ -113,6 +124,7 @@ void Frames::read(const std::vector<WindowID>& windows) {
             facts->readAt = now;
             frames_.insert_or_assign(windows[i], std::move(*facts));
         } else {
+            logUnreadable(windows[i], replies[i]);
             frames_.erase(windows[i]);
         }
     }
