@@ -26,6 +26,7 @@
 #include "x11/display_configuration.h"
 #include "x11/hot_keys.h"
 #include "x11/instance_lock.h"
+#include "x11/system_tray.h"
 #include "x11/x11_input_sources.h"
 
 #include <QAbstractEventDispatcher>
@@ -189,7 +190,12 @@ int run(int argc, char** argv) {
     });
     app::Tray tray(state, {showSettings, &app::quit}, app::ApplicationIcons(*desktop));
     notifications.watch(tray.menu());
-    tray.show();
+    const x11::SystemTraySelection xembedTray(desktop->xcbConnection(), desktop->rootWindow());
+    const auto trayStarts = desktop->addEventHandler([&](const xcb_generic_event_t& event) {
+        if (xembedTray.announcesOwner(event))
+            tray.trayStarted();
+    });
+    tray.show([&xembedTray] { return xembedTray.owned(); });
     const int status = application.exec();
     // What it opens ends with this function.
     state.openSettings.set({});
