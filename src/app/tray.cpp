@@ -130,13 +130,17 @@ void Tray::rebuild() {
     drawnOnce_ = true;
 }
 
+// A host that draws the menu itself sizes it by the rows it holds when it opens it, and asks
+// Orvane for the rows only as it opens it: rows that came then (new recent applications) made it
+// open cut short, with a scroll arrow, and whole only the next time. Its menu is kept as the
+// state is, and each change announced, while it is closed.
 void Tray::rebuildSoon() {
-    if (!menu_.isVisible() || rebuildQueued_)
+    if (!(menu_.isVisible() || hostDrawsMenu_) || rebuildQueued_)
         return;
     rebuildQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         rebuildQueued_ = false;
-        if (menu_.isVisible())
+        if (menu_.isVisible() || hostDrawsMenu_)
             rebuild();
     });
 }

@@ -44,7 +44,8 @@ private:
     // Draws the menu again when what it shows, or a display its rows act on, changed since it
     // was last drawn: an unchanged menu opens without building a single row.
     void rebuild();
-    // A change while the menu is open is drawn once the action that caused it has returned.
+    // A change while the menu is open, or at any time when the host draws it, is drawn once the
+    // action that caused it has returned.
     void rebuildSoon();
     // Where the pointer is, or where a host says the click was.
     void openBesideIcon(QPoint pointer);
