@@ -74,23 +74,28 @@ protected:
         return bus({"--dest", item, "--object-path", "/StatusNotifierItem", "--method",
                     "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
     }
-    // Started once the panel hosts items; returns once Orvane's item is registered with the
-    // panel's watcher, under the bus name of Qt's connection.
+    // Started once the panel hosts items; returns once Orvane's item is registered.
     void startOrvaneInThePanel() {
         EXPECT_TRUE(eventually([&] {
             return watcherProperty("IsStatusNotifierHostRegistered") == "(<true>,)\n";
         })) << "the panel hosts no items";
         startOrvane();
+        awaitItem();
+    }
+    // Waits until Orvane's item is registered with the panel's watcher, under the bus name of
+    // Qt's connection, which it keeps in `item`.
+    bool awaitItem() {
         std::string items;
-        EXPECT_TRUE(eventually([&] {
+        const bool registered = eventually([&] {
             items = watcherProperty("RegisteredStatusNotifierItems");
             const auto start = items.find("':");
             if (start == std::string::npos)
                 return false;
             item = items.substr(start + 1, items.find('/', start) - start - 1);
             return true;
-        })) << "no item registered: "
-            << items << log();
+        });
+        EXPECT_TRUE(registered) << "no item registered: " << items << log();
+        return registered;
     }
 
     std::string item;
@@ -307,16 +312,7 @@ TEST_F(XfceTray, ThePanelThatStartsAfterOrvaneHostsItsIcon) {
     const std::string home = std::string(std::getenv("ORVANE_TEST_DESKTOP")) + "/home";
     startClient({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                  "XDG_CACHE_HOME=" + home + "/.cache", "xfce4-panel"});
-    std::string items;
-    ASSERT_TRUE(eventually([&] {
-        items = watcherProperty("RegisteredStatusNotifierItems");
-        const auto start = items.find("':");
-        if (start == std::string::npos)
-            return false;
-        item = items.substr(start + 1, items.find('/', start) - start - 1);
-        return true;
-    })) << "Orvane's item is not registered with the panel: "
-        << items << log();
+    ASSERT_TRUE(awaitItem());
     EXPECT_EQ(itemProperty("ItemIsMenu"), "(<true>,)\n");
     EXPECT_TRUE(eventually([&] { return iconArea().has_value(); })) << log();
 }
