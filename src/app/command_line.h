@@ -4,7 +4,8 @@
 #pragma once
 
 // The command line of the orvane program: --help and --version answer at once, without an X
-// display; anything else that is not an option of Orvane's is refused with the usage.
+// display; the options of every Qt application are left to Qt; anything else is refused with
+// the usage.
 
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct CommandLineAnswer {
 // Reads the arguments (argv[0] first). Nothing when Orvane is to run.
 std::optional<CommandLineAnswer> answerCommandLine(int argc, char** argv,
                                                    const std::string& version);
+
+// The display that Qt's -display option names, which Orvane's own connection must use too.
+std::optional<std::string> displayOption(int argc, char** argv);
 
 // The exit status of a command line that Orvane does not understand, as other command-line
 // programs answer a usage error.

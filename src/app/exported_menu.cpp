@@ -153,8 +153,11 @@ void ExportedMenu::announceChange() {
 bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.interface() != menuInterface && message.interface() != propertiesInterface)
         return false;
+    const QString member = message.member();
+    if (member == "GetProperty" && message.interface() == menuInterface)
+        return answerProperty(message, connection);
     QDBusMessage call = QDBusMessage::createMethodCall(connection.baseService(), qtPath,
-                                                       message.interface(), message.member());
+                                                       message.interface(), member);
     call.setArguments(message.arguments());
     // Qt's object lives on this connection: it answers at once, without the bus.
     const QDBusMessage answer = connection.call(call);
@@ -163,7 +166,6 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         return true;
     }
     QVariantList values = answer.arguments();
-    const QString member = message.member();
     if (member == "GetLayout" && values.size() == 2) {
         auto layout = qdbus_cast<LayoutRow>(values[1]);
         nameKeys(layout);
@@ -173,12 +175,36 @@ bool ExportedMenu::handleMessage(const QDBusMessage& message, const QDBusConnect
         for (RowProperties& row : rows)
             nameKeys(row.properties);
         values = {QVariant::fromValue(rows)};
-    } else if (member == "GetProperty" && values.size() == 1 &&
-               message.arguments().value(1).toString() == "shortcut") {
-        values = {QVariant::fromValue(
-            QDBusVariant(withKeysymNames(qvariant_cast<QDBusVariant>(values[0]).variant())))};
     }
     connection.send(message.createReply(values));
+    return true;
+}
+
+// Qt answers GetProperty with no value at all, which cannot be sent: the property is read from
+// the row's properties, as GetGroupProperties gives them.
+bool ExportedMenu::answerProperty(const QDBusMessage& message,
+                                  const QDBusConnection& connection) const {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 2) {
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, "id and name expected"));
+        return true;
+    }
+    const QString name = arguments[1].toString();
+    QDBusMessage call = QDBusMessage::createMethodCall(connection.baseService(), qtPath,
+                                                       menuInterface, "GetGroupProperties");
+    call << QVariant::fromValue(QList<int>{arguments[0].toInt()}) << QStringList{name};
+    const QDBusMessage answer = connection.call(call);
+    const auto rows = answer.arguments().size() == 1
+                          ? qdbus_cast<QList<RowProperties>>(answer.arguments()[0])
+                          : QList<RowProperties>();
+    if (rows.isEmpty() || !rows.front().properties.contains(name)) {
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                 "no property " + name + " on that row"));
+        return true;
+    }
+    QVariantMap properties = rows.front().properties;
+    nameKeys(properties);
+    connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties[name]))));
     return true;
 }
 

@@ -8,7 +8,8 @@
 // the menu with GTK (Xfce's panel, through libdbusmenu-gtk) reads the key by its X keysym name
 // ("comma") and shows no hint for a name it does not know. This object stands in front of Qt's
 // exported menu on the same connection: it passes every call on to Qt's and its answer back,
-// with the keys under their keysym names, so that Qt's menu stays the one the hosts draw.
+// with the keys under their keysym names, so that Qt's menu stays the one the hosts draw. A
+// single property (GetProperty), which Qt answers with no value, comes from the row's properties.
 
 #include <QDBusVirtualObject>
 #include <QTimer>
@@ -32,6 +33,7 @@ public:
 
 private:
     explicit ExportedMenu(QString connectionName);
+    bool answerProperty(const QDBusMessage& message, const QDBusConnection& connection) const;
     // Tells the hosts once that the menu changed, after a burst of Qt's changes: a drawing of the
     // menu changes every row.
     void announceChange();

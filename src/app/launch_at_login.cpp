@@ -34,9 +34,9 @@ std::string quotedArgument(const std::string& argument) {
     return quoted + '"';
 }
 
-// The escapes of a string value, applied to the whole key after the quoting; '%' would start a
-// field code.
-std::string stringValue(const std::string& text) {
+// The escapes of a string value; in the Exec key, applied after the quoting, '%' would start a
+// field code too.
+std::string stringValue(const std::string& text, bool fieldCodes) {
     std::string value;
     for (const char c : text) {
         switch (c) {
@@ -53,7 +53,7 @@ std::string stringValue(const std::string& text) {
             value += "\\r";
             break;
         case '%':
-            value += "%%";
+            value += fieldCodes ? "%%" : "%";
             break;
         default:
             value += c;
@@ -162,7 +162,7 @@ std::optional<std::filesystem::path> autostartFolder(const char* xdgConfigHome, 
 }
 
 std::string desktopEntryExec(const std::string& program) {
-    return stringValue(quotedArgument(program));
+    return stringValue(quotedArgument(program), true);
 }
 
 LaunchAtLogin::LaunchAtLogin(std::optional<std::filesystem::path> folder,
@@ -197,6 +197,11 @@ std::string LaunchAtLogin::entryText() const {
            "Comment=Move windows between displays from the keyboard\n"
            "Exec=" +
            desktopEntryExec(program_.string()) +
+           "\n"
+           // Once the program is removed (apt remove), the session skips the entry instead of
+           // failing to start it at every login.
+           "TryExec=" +
+           stringValue(program_.string(), false) +
            "\n"
            "Icon=orvane\n"
            "Terminal=false\n"

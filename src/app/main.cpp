@@ -26,6 +26,7 @@
 #include "x11/display_configuration.h"
 #include "x11/hot_keys.h"
 #include "x11/instance_lock.h"
+#include "x11/system_tray.h"
 #include "x11/x11_input_sources.h"
 
 #include <QAbstractEventDispatcher>
@@ -84,6 +85,10 @@ int run(int argc, char** argv) {
         std::fputs(answer->text.c_str(), answer->toStandardError ? stderr : stdout);
         return answer->exitStatus;
     }
+    // Qt connects to the display that -display names: Orvane's own connection, its messages and
+    // the programs it starts go there too.
+    if (const auto display = app::displayOption(argc, argv))
+        setenv("DISPLAY", display->c_str(), 1);
     // libxcb writes with writev: a server that dies mid-write must not kill the process.
     std::signal(SIGPIPE, SIG_IGN);
     app::ExitSignals exitSignals;
@@ -185,7 +190,12 @@ int run(int argc, char** argv) {
     });
     app::Tray tray(state, {showSettings, &app::quit}, app::ApplicationIcons(*desktop));
     notifications.watch(tray.menu());
-    tray.show();
+    const x11::SystemTraySelection xembedTray(desktop->xcbConnection(), desktop->rootWindow());
+    const auto trayStarts = desktop->addEventHandler([&](const xcb_generic_event_t& event) {
+        if (xembedTray.announcesOwner(event))
+            tray.trayStarted();
+    });
+    tray.show([&xembedTray] { return xembedTray.owned(); });
     const int status = application.exec();
     // What it opens ends with this function.
     state.openSettings.set({});

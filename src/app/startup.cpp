@@ -11,11 +11,11 @@ namespace orvane::app {
 void runStartup(const StartupEnvironment& environment) {
     if (!environment.applicationSupportDirectory)
         return;
-    log::appLogger().info("appSupportDir: %s", environment.applicationSupportDirectory->string());
+    log::appLogger().info("Data folder: %s", environment.applicationSupportDirectory->string());
 
     auto& defaults = platform::current().userDefaults;
     if (defaults.number("recentAppNumber").value_or(0) == 0) {
-        log::appLogger().info("Init Userdefaults recentAppNumber");
+        log::appLogger().info("Setting recentAppNumber to its default, 7");
         defaults.setNumber("recentAppNumber", 7);
     }
 
@@ -24,8 +24,9 @@ void runStartup(const StartupEnvironment& environment) {
         seed();
     });
 
-    log::appLogger().info("CFBundleVersion: %s", environment.bundleVersion);
-    log::appLogger().info("CFBundleShortVersionString: %s", environment.shortVersion);
+    const auto known = [](const std::string& text) { return text.empty() ? "unknown" : text; };
+    log::appLogger().info("Orvane version %s, build %s", known(environment.shortVersion),
+                          known(environment.bundleVersion));
 }
 
 } // namespace orvane::app

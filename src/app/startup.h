@@ -5,7 +5,7 @@
 
 // The start-up of the application shell, after the state object exists: the data folder is
 // logged, the recent-app count gets its default, the store is seeded once the event loop runs,
-// and the version is logged.
+// and the version is logged, as a person on Linux reads them.
 
 #include <filesystem>
 #include <functional>

@@ -45,7 +45,7 @@ void OrvaneState::setUpAxObservers() {
             continue;
         addAxObserver(ActiveApp::fromRunningApp(running));
     }
-    log::appLogger().debug("AxObservers set for running apps. Currently %ld observers",
+    log::appLogger().debug("Watching the running applications for new windows: %ld watched",
                            static_cast<std::int64_t>(axObservers.get().size()));
 }
 
@@ -77,7 +77,7 @@ std::shared_ptr<WindowWatch> OrvaneState::createAxObserver(const ActiveApp& app)
         },
         status);
     if (status != 0) {
-        log::appLogger().info("Error when creating ASObserver for %s", app.localizedName);
+        log::appLogger().info("Cannot watch %s for new windows", app.localizedName);
         return nullptr;
     }
     return observer;
@@ -104,7 +104,7 @@ void OrvaneState::removeAxObserver(const ActiveApp& app) {
         return;
     stopObserving(found->first, *found->second);
     axObservers.modify([&](auto& observers) { observers.erase(app); });
-    log::appLogger().debug("Obserer for %s removed. Currently %ld observers", app.localizedName,
+    log::appLogger().debug("Stopped watching %s for new windows: %ld watched", app.localizedName,
                            static_cast<std::int64_t>(axObservers.get().size()));
 }
 
@@ -128,8 +128,8 @@ void OrvaneState::moveAppWindowsToSpecifiedDisplay(Pid pid) {
     for (const Window window : *windows) {
         const auto corner = originOf(window);
         if (!corner) {
-            log::appLogger().error("moveAppWindowsToSpecifiedDisplay "
-                                   "AXUIElementCopyAttributeValue failed. Value is nil");
+            log::appLogger().error(
+                "Open App In: cannot read the position of a window of process %d", pid);
             return;
         }
         const auto current = getDisplayID(*corner);

@@ -62,6 +62,27 @@ std::int32_t registerStatus(const GrabResult& result) {
     return -1;
 }
 
+// Why the X server or Orvane refused the grab, for the same line of the log; nothing for a
+// granted grab.
+std::string refusalReason(const GrabResult& result) {
+    switch (result.outcome) {
+    case GrabResult::Outcome::granted:
+        return {};
+    case GrabResult::Outcome::heldElsewhere:
+        if (result.xError == GrabResult::badAccess)
+            return " (another program holds this combination)";
+        return " (the X server refused the key grab with X error " + std::to_string(result.xError) +
+               ")";
+    case GrabResult::Outcome::alreadyHeld:
+        return " (another shortcut of Orvane holds this combination)";
+    case GrabResult::Outcome::noSuchKey:
+        return " (the keyboard has no key with this key code)";
+    case GrabResult::Outcome::noConnection:
+        return " (the connection to the X server is gone)";
+    }
+    return {};
+}
+
 } // namespace
 
 HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint32_t signature,
@@ -77,7 +98,8 @@ HotKeyRegistration OrvaneState::registerHotKey(std::uint16_t keyCode, std::uint3
     const GrabResult result = hotKeys.grabHotKey(keyCode, modifiers, {signature, keyCode});
     registration.hotKeyRef = result.hotKey;
     registration.grabResult = result;
-    log::appLogger().info("Hotkey Register Status: %d", registerStatus(result));
+    log::appLogger().info("Hotkey Register Status: %d%s", registerStatus(result),
+                          refusalReason(result));
     return registration;
 }
 

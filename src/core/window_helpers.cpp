@@ -41,14 +41,14 @@ std::optional<long long> wholeDimension(double value) {
 std::optional<std::vector<Window>> getAppWindows(Pid pid) {
     auto windows = desktop().windows.windows(pid);
     if (!windows)
-        log::appLogger().info("Get Frontmost application windows array failed");
+        log::appLogger().info("Cannot list the windows of process %d", pid);
     return windows;
 }
 
 std::optional<std::vector<Window>> getFrontmostAppWindows() {
     const auto front = desktop().applications.activeApplication();
     if (!front) {
-        log::appLogger().info("Get Frontmost application failed");
+        log::appLogger().info("No application is active");
         return std::nullopt;
     }
     return getAppWindows(front->pid);
@@ -77,12 +77,12 @@ std::optional<Point> originOf(Window window) {
 std::optional<Rect> frameOf(Window window) {
     const auto size = sizeOf(window);
     if (!size) {
-        log::appLogger().info("Cannot unwrap sizeOf");
+        log::appLogger().info("Cannot read the window's size");
         return std::nullopt;
     }
     const auto origin = originOf(window);
     if (!origin) {
-        log::appLogger().info("Cannot unwrap originOf");
+        log::appLogger().info("Cannot read the window's position");
         return std::nullopt;
     }
     return Rect{*origin, *size};

@@ -110,7 +110,7 @@ void moveWindowToDisplay(Window window, DisplayID target) {
     }
     const auto source = getDisplayID(centreOf(*frame));
     if (!source) {
-        log::appLogger().info("moveWindowToDisplay - getDisplayID unwrap to nil");
+        log::appLogger().info("moveWindowToDisplay - the window's centre is on no display");
         return;
     }
     moveFrameBetweenDisplays(window, *frame, *source, target);

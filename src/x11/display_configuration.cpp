@@ -56,15 +56,6 @@ struct RandrState {
     }
 };
 
-std::string errorText(const xcb_generic_error_t& error) {
-    static const std::map<int, std::string> names{
-        {XCB_VALUE, "BadValue"}, {XCB_MATCH, "BadMatch"}, {XCB_ALLOC, "BadAlloc"}};
-    const auto found = names.find(error.error_code);
-    return (found == names.end() ? "X error " + std::to_string(error.error_code) : found->second) +
-           " (request " + std::to_string(error.major_code) + "." +
-           std::to_string(error.minor_code) + ")";
-}
-
 std::vector<ModeSize> modeSizes(const xcb_randr_get_screen_resources_current_reply_t& resources) {
     std::vector<ModeSize> sizes;
     auto it = xcb_randr_get_screen_resources_current_modes_iterator(&resources);

@@ -3,6 +3,7 @@
 
 #include "x11/frames.h"
 
+#include "support/log.h"
 #include "x11/properties.h"
 
 #include <algorithm>
@@ -53,6 +54,16 @@ SizeSteps sizeSteps(const xcb_size_hints_t& hints) {
         hints.max_height >= hints.min_height && hints.max_width > 0 && hints.max_height > 0)
         steps.maximum = {double(hints.max_width), double(hints.max_height)};
     return steps;
+}
+
+// Names the request that failed and the server's answer, so that the log tells what happened.
+void logUnreadable(WindowID window, FrameReplies& replies) {
+    const bool geometry = !replies.geometry;
+    const xcb_generic_error_t* error = geometry ? replies.geometry.error() : replies.place.error();
+    log::appLogger().info("Cannot read the frame of window %ld: the X server answered %s with %s",
+                          static_cast<std::int64_t>(window),
+                          geometry ? "GetGeometry" : "TranslateCoordinates",
+                          error ? errorText(*error) : std::string("no reply"));
 }
 
 std::optional<FrameFacts> takeFrame(const Connection& s, FrameReplies& replies) {
@@ -120,6 +131,7 @@ void Frames::read(const std::vector<WindowID>& windows) {
             facts->frame = asAsked(windows[i], facts->frame);
             frames_.insert_or_assign(windows[i], std::move(*facts));
         } else {
+            logUnreadable(windows[i], replies[i]);
             frames_.erase(windows[i]);
         }
     }

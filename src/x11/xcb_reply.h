@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <xcb/xcb.h>
@@ -76,6 +78,17 @@ private:
     Value* value_ = nullptr;
     xcb_generic_error_t* error_ = nullptr;
 };
+
+// An X error as the protocol names it, with the request it answered: "BadWindow (request 14.0)".
+inline std::string errorText(const xcb_generic_error_t& error) {
+    static const std::map<int, std::string> names{
+        {XCB_WINDOW, "BadWindow"}, {XCB_DRAWABLE, "BadDrawable"}, {XCB_ACCESS, "BadAccess"},
+        {XCB_VALUE, "BadValue"},   {XCB_MATCH, "BadMatch"},       {XCB_ALLOC, "BadAlloc"}};
+    const auto found = names.find(error.error_code);
+    return (found == names.end() ? "X error " + std::to_string(error.error_code) : found->second) +
+           " (request " + std::to_string(error.major_code) + "." +
+           std::to_string(error.minor_code) + ")";
+}
 
 // The error of a checked request that has no reply, or null; waits for the server.
 using RequestError = std::unique_ptr<xcb_generic_error_t, decltype(&std::free)>;

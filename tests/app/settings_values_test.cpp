@@ -173,8 +173,10 @@ TEST_F(LaunchAtLoginTest, RegisteringWritesTheEntryWithItsFolderAndUnregistering
     EXPECT_EQ(login.registerApp(), std::nullopt);
     const std::string text = read(entry());
     EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
-    for (const char* line : {"\nType=Application\n", "\nName=Orvane\n",
-                             "\nExec=\"/opt/Orvane Apps/bin/orvane\"\n", "\nIcon=orvane\n"})
+    // TryExec names the program unquoted: once it is removed the session skips the entry.
+    for (const char* line :
+         {"\nType=Application\n", "\nName=Orvane\n", "\nExec=\"/opt/Orvane Apps/bin/orvane\"\n",
+          "\nTryExec=/opt/Orvane Apps/bin/orvane\n", "\nIcon=orvane\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     // Registering again replaces the entry, with nothing left beside it.
     EXPECT_EQ(login.registerApp(), std::nullopt);

@@ -453,7 +453,8 @@ TEST_F(ShortcutRecorderTest, ACombinationAnotherProgramHoldsIsSavedAndShownAsNot
 
     EXPECT_TRUE(stored().useControl);
     EXPECT_EQ(stored().keyCode, keyK);
-    EXPECT_EQ(appLog(), Texts{"Hotkey Register Status: -10"});
+    EXPECT_EQ(appLog(),
+              Texts{"Hotkey Register Status: -10 (another program holds this combination)"});
     EXPECT_EQ(
         recorder->appearance(),
         (RecorderAppearance{{"Ctrl+", "K"}, false, false, {"Used by another program"}, true}));

@@ -20,9 +20,9 @@ protected:
 TEST_F(StartupTest, LogsTheFolderAndVersionsThenSeedsOnTheMainQueue) {
     runStartup(environment());
     EXPECT_EQ(seeded, 0);
-    EXPECT_EQ(appLog(), (Texts{"appSupportDir: /home/someone/.local/share",
-                               "Init Userdefaults recentAppNumber", "CFBundleVersion: 7",
-                               "CFBundleShortVersionString: 0.1.0"}));
+    EXPECT_EQ(appLog(), (Texts{"Data folder: /home/someone/.local/share",
+                               "Setting recentAppNumber to its default, 7",
+                               "Orvane version 0.1.0, build 7"}));
     queue.runUntilIdle();
     EXPECT_EQ(seeded, 1);
     EXPECT_EQ(logs.texts("Database"), Texts{"Initializing database"});
@@ -44,8 +44,9 @@ TEST_F(StartupTest, OnlyAMissingOrZeroCountGetsTheDefault) {
         runStartup(environment());
         EXPECT_EQ(userDefaults.number("recentAppNumber"), c.after);
         const auto texts = appLog();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Init Userdefaults recentAppNumber"),
-                  c.logged ? 1 : 0);
+        EXPECT_EQ(
+            std::count(texts.begin(), texts.end(), "Setting recentAppNumber to its default, 7"),
+            c.logged ? 1 : 0);
     }
 }
 
@@ -59,14 +60,12 @@ TEST_F(StartupTest, WithoutADataFolderNothingHappens) {
     EXPECT_EQ(userDefaults.number("recentAppNumber"), std::nullopt);
 }
 
-TEST_F(StartupTest, MissingVersionsAreLoggedEmpty) {
+TEST_F(StartupTest, MissingVersionsAreLoggedUnknown) {
     auto env = environment();
     env.bundleVersion.clear();
     env.shortVersion.clear();
     runStartup(env);
-    const auto texts = appLog();
-    EXPECT_EQ(texts[texts.size() - 2], "CFBundleVersion: ");
-    EXPECT_EQ(texts.back(), "CFBundleShortVersionString: ");
+    EXPECT_EQ(appLog().back(), "Orvane version unknown, build unknown");
 }
 
 } // namespace

@@ -84,7 +84,8 @@ TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
         observed.push_back(app.pid);
     std::sort(observed.begin(), observed.end());
     EXPECT_EQ(observed, (std::vector<Pid>{editor, 23}));
-    EXPECT_EQ(logs.texts("App").front(), "AxObservers set for running apps. Currently 2 observers");
+    EXPECT_EQ(logs.texts("App").front(),
+              "Watching the running applications for new windows: 2 watched");
 }
 
 TEST_F(AxObserversTest, TwoApplicationsWithoutIdentifiersCountAsOrvaneItself) {
@@ -121,8 +122,8 @@ TEST_F(AxObserversTest, AnObserverThatCannotBeCreatedIsLoggedAndSkipped) {
     desktop.failWatchCreation(20, -25204);
     start();
     EXPECT_EQ(state->axObservers.get().size(), 1u);
-    EXPECT_EQ(appLog(), (Texts{"Error when creating ASObserver for Locked",
-                               "AxObservers set for running apps. Currently 1 observers"}));
+    EXPECT_EQ(appLog(), (Texts{"Cannot watch Locked for new windows",
+                               "Watching the running applications for new windows: 1 watched"}));
 }
 
 TEST_F(AxObserversTest, RemovingAnObserverLogsTheCountLeft) {
@@ -131,7 +132,7 @@ TEST_F(AxObserversTest, RemovingAnObserverLogsTheCountLeft) {
     logs.clear();
     testing::ObserverBookkeeping::removeAxObserver(
         *state, ActiveApp::fromRunningApp(runningApp(20, "Viewer", "org.viewer")));
-    EXPECT_EQ(appLog(), Texts{"Obserer for Viewer removed. Currently 1 observers"});
+    EXPECT_EQ(appLog(), Texts{"Stopped watching Viewer for new windows: 1 watched"});
     EXPECT_TRUE(desktop.watchedNotifications(20).empty());
 
     logs.clear();
@@ -176,8 +177,7 @@ TEST_F(AxObserversTest, AWindowWithoutPositionEndsTheMove) {
     state->moveAppWindowsToSpecifiedDisplay(editor);
     EXPECT_EQ(desktop.frameWrites(after), 0);
     EXPECT_EQ(appLog(), (Texts{"Moving window for app: 10",
-                               "moveAppWindowsToSpecifiedDisplay AXUIElementCopyAttributeValue "
-                               "failed. Value is nil"}));
+                               "Open App In: cannot read the position of a window of process 10"}));
 }
 
 } // namespace

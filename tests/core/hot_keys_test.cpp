@@ -79,7 +79,7 @@ TEST_F(HotKeysTest, StoredRowsWithAModifierAndAKeyAreRegisteredAtStart) {
     EXPECT_FALSE(state->shortcutRefs.get().contains({2}));
     EXPECT_FALSE(state->shortcutRefs.get().contains({3}));
     // The observers of the running applications exist before any shortcut is registered.
-    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
+    EXPECT_EQ(appLog(), (Texts{"Watching the running applications for new windows: 1 watched",
                                "Hotkey Register Status: 0", "Hotkey Register Status: 0"}));
 }
 
@@ -182,9 +182,12 @@ TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
     storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
-    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
-                               "Hotkey Register Status: -9878", "Hotkey Register Status: -10",
-                               "Hotkey Register Status: 0"}));
+    EXPECT_EQ(appLog(),
+              (Texts{"Watching the running applications for new windows: 1 watched",
+                     "Hotkey Register Status: -9878 (another shortcut of Orvane holds this "
+                     "combination)",
+                     "Hotkey Register Status: -10 (another program holds this combination)",
+                     "Hotkey Register Status: 0"}));
     const auto& refs = state->shortcutRefs.get();
     EXPECT_EQ(refs.size(), 3u);
     EXPECT_FALSE(refs.at({1}).hotKeyRef);
@@ -196,7 +199,8 @@ TEST_F(HotKeysTest, ACombinationHeldElsewhereIsReportedAndTheOthersStillWork) {
     EXPECT_EQ(displayOf(front), 2u);
 }
 
-// Every refusal shows a number of its own, never the 0 of a granted grab.
+// Every refusal shows a number of its own, never the 0 of a granted grab, and its reason in
+// words on the same line, after the number that tools read.
 TEST_F(HotKeysTest, EachRefusalLogsItsOwnStatus) {
     hotKeys.refuseGrab(0, cmd, {GrabResult::Outcome::noSuchKey});
     hotKeys.refuseGrab(1, cmd, {GrabResult::Outcome::noConnection});
@@ -204,9 +208,12 @@ TEST_F(HotKeysTest, EachRefusalLogsItsOwnStatus) {
     storedRows = threeRowsOnKeys0To2();
     makeState();
     settle();
-    EXPECT_EQ(appLog(), (Texts{"AxObservers set for running apps. Currently 1 observers",
-                               "Hotkey Register Status: -50", "Hotkey Register Status: -256",
-                               "Hotkey Register Status: -2"}));
+    EXPECT_EQ(appLog(),
+              (Texts{"Watching the running applications for new windows: 1 watched",
+                     "Hotkey Register Status: -50 (the keyboard has no key with this key code)",
+                     "Hotkey Register Status: -256 (the connection to the X server is gone)",
+                     "Hotkey Register Status: -2 (the X server refused the key grab with X error "
+                     "2)"}));
     EXPECT_EQ(hotKeys.registrationCount(), 0u);
 }
 

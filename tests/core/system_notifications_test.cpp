@@ -45,7 +45,7 @@ TEST_F(SystemNotificationsTest, LaunchesAreObservedAndTerminationsForgotten) {
     post(SystemNotification::applicationTerminated, viewer);
     EXPECT_TRUE(state->axObservers.get().empty());
     EXPECT_EQ(appLog(),
-              std::vector<std::string>{"Obserer for Viewer removed. Currently 0 observers"});
+              std::vector<std::string>{"Stopped watching Viewer for new windows: 0 watched"});
 }
 
 TEST_F(SystemNotificationsTest, AnIncompleteRecordIsDropped) {

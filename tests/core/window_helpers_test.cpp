@@ -127,7 +127,7 @@ TEST_F(WindowHelpersTest, DisplayNamesComeFromTheScreenElseFromTheBounds) {
 TEST_F(WindowHelpersTest, MissingFrontmostApplicationLogsTheWholeChain) {
     desktop.addDisplay(1, {{0, 0}, {1920, 1080}});
     EXPECT_EQ(getFrontmostWindowDisplayID(), std::nullopt);
-    EXPECT_EQ(appLog(), (Texts{"Get Frontmost application failed", "Cannot getFrontmostAppWindows",
+    EXPECT_EQ(appLog(), (Texts{"No application is active", "Cannot getFrontmostAppWindows",
                                "Cannot getFrontmostWindow"}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(WindowHelpersTest, UnreadableWindowListLogsTheChain) {
     desktop.setActive(app);
     desktop.setWindowsReadable(app, false);
     EXPECT_EQ(getFrontmostWindow(), std::nullopt);
-    EXPECT_EQ(appLog(), (Texts{"Get Frontmost application windows array failed",
+    EXPECT_EQ(appLog(), (Texts{"Cannot list the windows of process " + std::to_string(app),
                                "Cannot getFrontmostAppWindows"}));
 }
 
@@ -167,7 +167,8 @@ TEST_F(WindowHelpersTest, AWindowWithoutSizeOrPositionHasNoDisplay) {
     desktop.setPositionReadable(noPosition, false);
     EXPECT_EQ(getWindowDisplayID(noSize), std::nullopt);
     EXPECT_EQ(getWindowDisplayID(noPosition), std::nullopt);
-    EXPECT_EQ(appLog(), (Texts{"Cannot unwrap sizeOf", "Cannot unwrap originOf"}));
+    EXPECT_EQ(appLog(),
+              (Texts{"Cannot read the window's size", "Cannot read the window's position"}));
 }
 
 } // namespace

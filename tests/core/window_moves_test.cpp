@@ -171,9 +171,9 @@ TEST_F(WindowMovesTest, AWindowWithoutSizeIsNeverWritten) {
     moveWindowBetweenDisplays(noPosition, 1, 2);
 
     EXPECT_EQ(desktop.totalFrameWrites(), 0);
-    EXPECT_EQ(appLog(), (Texts{"Cannot unwrap sizeOf",
+    EXPECT_EQ(appLog(), (Texts{"Cannot read the window's size",
                                "moveWindowToNextDisplay - Cannot get current display id for window",
-                               "Cannot unwrap originOf",
+                               "Cannot read the window's position",
                                "moveWindowToNextDisplay - Cannot get current display id for window",
                                "moveWindowToDisplay - cannot read the window's frame",
                                "moveWindowBetweenDisplays - cannot read the window's frame"}));

@@ -60,12 +60,12 @@ TEST(LogChannels, ADisabledLevelFormatsNothing) {
 
 TEST(LogChannels, PlaceholdersTakeTheirValuesInOrder) {
     testing::LogCapture capture;
-    log::appLogger().debug("Obserer for %s removed. Currently %ld observers", std::string("xterm"),
+    log::appLogger().debug("Stopped watching %s for new windows: %ld watched", std::string("xterm"),
                            std::int64_t{1});
     log::appLogger().info("Hotkey Register Status: %d", std::int32_t{-9878});
     log::databaseLogger().error("Could not create ModelContainer: %@", std::runtime_error("disk"));
     EXPECT_EQ(capture.texts("App"),
-              (std::vector<std::string>{"Obserer for xterm removed. Currently 1 observers",
+              (std::vector<std::string>{"Stopped watching xterm for new windows: 1 watched",
                                         "Hotkey Register Status: -9878"}));
     EXPECT_EQ(capture.texts("Database"),
               std::vector<std::string>{"Could not create ModelContainer: disk"});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 
 namespace orvane::testing {
 namespace {
@@ -94,6 +95,38 @@ TEST_F(OrvaneProgram, AKeyHeldByAnotherClientIsReportedAndTheOtherShortcutsWork)
     const Rect onNext = expectedOnNeighbour(logo.window, true);
     type(rightArrow);
     EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+}
+
+// What a person on Linux reads in the log of a start, a refused grab, moves and a window that
+// opened: Linux's names (the version, the data folder, the X11 request that failed), never the
+// keys and calls of another platform ("CFBundleVersion", "appSupportDir",
+// "AXUIElementCopyAttributeValue failed" stood there once). The refusal's reason stands in words
+// on the line of its status, whose number tools read.
+TEST_F(OrvaneProgram, TheLogSpeaksLinux) {
+    ASSERT_TRUE(other->grabEveryLockVariant(leftArrow, xCommandOption));
+    startOrvane({"ORVANE_DEBUG=1"});
+    const auto logo = startLogo(2100, 200);
+    EXPECT_TRUE(waitUntil([&] { return displayOfCentre(logo.window) == desktop().mainDisplay(); }))
+        << log();
+    activate(logo.window);
+    const Rect onNext = expectedOnNeighbour(logo.window, true);
+    type(rightArrow);
+    EXPECT_TRUE(waitForFrame(logo.window, onNext)) << log();
+    endClient(logo.pid);
+
+    const std::string text = log();
+    EXPECT_NE(text.find("Hotkey Register Status: -10 (another program holds this combination)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Orvane version "), std::string::npos) << text;
+    EXPECT_NE(text.find("Data folder: " + data.string()), std::string::npos) << text;
+    const std::regex foreign(R"(\bCF[A-Z]\w*|\bNS[A-Z][a-z]\w*|\bk?AX[A-Z]\w*|\bA[SX]Observer|)"
+                             R"(\bCG[A-Z]\w*|Carbon|OSStatus|EventHotKey|appSupportDir|)"
+                             R"([Uu]ser ?[Dd]efaults|SMAppService|Application Support|\bnil\b|)"
+                             R"(unwrap|[Bb]undle|\bDock\b|Quartz|SwiftData)");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), foreign);
+         match != std::sregex_iterator(); ++match)
+        ADD_FAILURE() << "another platform's name in the log: " << match->str() << "\n" << text;
 }
 
 TEST_F(OrvaneProgram, ShortcutsFireWithNumLockOn) {

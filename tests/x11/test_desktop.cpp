@@ -50,6 +50,7 @@ public:
         if (!desktop->running())
             return;
         setenv("DISPLAY", desktop->display().c_str(), 1);
+        setenv("ORVANE_TEST_DESKTOP", desktop->folder().c_str(), 1);
         for (const auto& [name, value] : desktop->environment())
             setenv(name.c_str(), value.c_str(), 1);
     }

@@ -48,6 +48,8 @@ public:
 
     bool running() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
+    // The desktop's folder, whose home/ holds the settings of its window manager and panel.
+    const std::string& folder() const { return folder_; }
     const std::string& problem() const { return problem_; }
     // What the desktop's clients need besides DISPLAY: the session bus of a desktop that has
     // one, and the icon folders its panel reads.

@@ -417,7 +417,9 @@ TEST_F(X11WindowMoves, AWindowThatVanishesMidMoveIsSkippedWithoutHarm) {
     moveWindowToNextDisplay(logo.window);
     EXPECT_EQ(logs.texts("App"),
               (std::vector<std::string>{
-                  "Cannot unwrap sizeOf",
+                  "Cannot read the frame of window " + std::to_string(logo.window) +
+                      ": the X server answered GetGeometry with BadDrawable (request 14.0)",
+                  "Cannot read the window's size",
                   "moveWindowToNextDisplay - Cannot get current display id for window"}));
 
     // The desktop goes on answering, and other windows still move.
@@ -425,6 +427,18 @@ TEST_F(X11WindowMoves, AWindowThatVanishesMidMoveIsSkippedWithoutHarm) {
     moveWindowToNextDisplay(other.window);
     EXPECT_TRUE(
         waitUntil([&] { return getWindowDisplayID(other.window) == displayNamed("DUMMY1"); }));
+}
+
+// A window that the server does not know (gone before Orvane heard of it): the log names the X
+// request that failed and the server's answer, where it once named another platform's call.
+TEST_F(X11WindowMoves, AFailedReadOfAWindowNamesTheXRequest) {
+    const xcb_window_t unknown = xcb_generate_id(desktop().xcbConnection());
+    logs.clear();
+    EXPECT_EQ(desktop().position(unknown), std::nullopt);
+    EXPECT_EQ(logs.texts("App"), std::vector<std::string>{
+                                     "Cannot read the frame of window " + std::to_string(unknown) +
+                                     ": the X server answered GetGeometry with BadDrawable "
+                                     "(request 14.0)"});
 }
 
 } // namespace

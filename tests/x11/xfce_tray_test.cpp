@@ -8,6 +8,7 @@
 #include "tray_program.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <unistd.h>
 
@@ -73,23 +74,28 @@ protected:
         return bus({"--dest", item, "--object-path", "/StatusNotifierItem", "--method",
                     "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", name});
     }
-    // Started once the panel hosts items; returns once Orvane's item is registered with the
-    // panel's watcher, under the bus name of Qt's connection.
+    // Started once the panel hosts items; returns once Orvane's item is registered.
     void startOrvaneInThePanel() {
         EXPECT_TRUE(eventually([&] {
             return watcherProperty("IsStatusNotifierHostRegistered") == "(<true>,)\n";
         })) << "the panel hosts no items";
         startOrvane();
+        awaitItem();
+    }
+    // Waits until Orvane's item is registered with the panel's watcher, under the bus name of
+    // Qt's connection, which it keeps in `item`.
+    bool awaitItem() {
         std::string items;
-        EXPECT_TRUE(eventually([&] {
+        const bool registered = eventually([&] {
             items = watcherProperty("RegisteredStatusNotifierItems");
             const auto start = items.find("':");
             if (start == std::string::npos)
                 return false;
             item = items.substr(start + 1, items.find('/', start) - start - 1);
             return true;
-        })) << "no item registered: "
-            << items << log();
+        });
+        EXPECT_TRUE(registered) << "no item registered: " << items << log();
+        return registered;
     }
 
     std::string item;
@@ -127,6 +133,25 @@ TEST_F(XfceTray, TheKeyHintsNameTheirKeysAsThePanelReadsThem) {
          at = layout.find("'shortcut'", at + 1))
         ++anyHint;
     EXPECT_EQ(anyHint, hints.size()) << "a hint on another row: " << layout;
+}
+
+// The panel's menu library also reads a row's properties alone, for a row that changed: the key
+// hint of "Settings" has the keysym name there too (they once came as Qt wrote them, ",").
+TEST_F(XfceTray, TheKeyHintsOfSingleRowsNameTheirKeysAsThePanelReadsThem) {
+    startOrvaneInThePanel();
+    const std::string layout = menuLayout();
+    std::smatch row;
+    ASSERT_TRUE(
+        std::regex_search(layout, row, std::regex(R"(\((\d+), \{[^}]*'label': <'Settings'>)")))
+        << layout;
+    const std::string id = row[1].str();
+    const std::string group =
+        bus({"--dest", item, "--object-path", "/Menu", "--method",
+             "com.canonical.dbusmenu.GetGroupProperties", "--", "[" + id + "]", "['shortcut']"});
+    EXPECT_NE(group.find("'shortcut': <[['Control', 'comma']]>"), std::string::npos) << group;
+    const std::string single = bus({"--dest", item, "--object-path", "/Menu", "--method",
+                                    "com.canonical.dbusmenu.GetProperty", "--", id, "shortcut"});
+    EXPECT_EQ(single, "(<[['Control', 'comma']]>,)\n");
 }
 
 // The exported rows and dividers, in order, are those of Orvane's own menu: the divider of "Open
@@ -208,6 +233,88 @@ TEST_F(XfceTray, BothClicksOpenThePanelsMenuBesideTheIcon) {
         EXPECT_TRUE(eventually(
             [&] { return findHostMenus(connection(), desktop().rootWindow()).empty(); }));
     }
+}
+
+// The panel sizes its menu by the rows it holds when it opens it. Orvane added the rows of new
+// recent applications only when the panel asked for the menu, after it had opened it: the menu
+// opened cut short, with a scroll arrow and Settings and Quit hidden, and whole only the second
+// time. The exported menu follows the recent applications while it is closed, and the first
+// opening shows what the second shows.
+TEST_F(XfceTray, AMenuThatGrewOpensWholeTheFirstTime) {
+    startOrvaneInThePanel();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(eventually([&] { return (icon = iconArea()).has_value(); })) << log();
+    // The panel has built its menu once, before the list grows.
+    ASSERT_FALSE(clickForMenu(*icon, 1).empty()) << log();
+    keys({"Escape"});
+    ASSERT_TRUE(
+        eventually([&] { return findHostMenus(connection(), desktop().rootWindow()).empty(); }));
+    const auto rows = [](const std::string& layout) {
+        std::size_t count = 0;
+        for (auto at = layout.find("'label'"); at != std::string::npos;
+             at = layout.find("'label'", at + 1))
+            ++count;
+        return count;
+    };
+    const std::size_t before = rows(menuLayout());
+
+    constexpr int grown = 5;
+    for (int index = 0; index < grown; ++index)
+        activate(startLogo(100 + 40 * index, 100 + 40 * index).window);
+    std::string layout;
+    EXPECT_TRUE(eventually([&] { return rows(layout = menuLayout()) == before + grown; }))
+        << "the closed menu does not hold the recent applications: " << layout;
+
+    // Where the menu opened and what it showed.
+    const auto openOnce = [&](const std::string& picture) -> std::pair<Rect, QImage> {
+        const std::vector<FoundWindow> menus = clickForMenu(*icon, 1);
+        if (menus.empty())
+            return {};
+        // Drawn once the panel has laid it out: the same picture twice in a row.
+        QImage shown;
+        eventually([&] {
+            const QImage now = grab(menus.front().area);
+            const bool settled = !shown.isNull() && now == shown;
+            shown = now;
+            return settled;
+        });
+        save(shown, picture);
+        keys({"Escape"});
+        eventually([&] { return findHostMenus(connection(), desktop().rootWindow()).empty(); });
+        return {menus.front().area, shown};
+    };
+    const auto [first, firstPicture] = openOnce("tray-xfce-grown-first.png");
+    const auto [second, secondPicture] = openOnce("tray-xfce-grown-second.png");
+    ASSERT_GT(first.height(), 0) << "the panel opened no menu\n" << log();
+    EXPECT_EQ(first.height(), second.height()) << "the first opening is cut short";
+    EXPECT_EQ(first.minY(), second.minY());
+    EXPECT_LE(first.maxY(), panel.minY()) << "the menu reaches over the panel";
+    EXPECT_TRUE(firstPicture == secondPicture)
+        << "the first opening shows other rows than the second (a scroll arrow, blank space)";
+}
+
+// Started before the panel (at login, say), Orvane shows its Settings window and puts its icon
+// into the panel once the panel runs: as a StatusNotifierItem whose menu the panel draws, though
+// the panel took the XEmbed tray's selection before it registered its host.
+TEST_F(XfceTray, ThePanelThatStartsAfterOrvaneHostsItsIcon) {
+    EXPECT_TRUE(eventually([&] {
+        return watcherProperty("IsStatusNotifierHostRegistered") == "(<true>,)\n";
+    })) << "the panel hosts no items";
+    run({"xfce4-panel", "--quit"});
+    ASSERT_TRUE(eventually([&] {
+        return watcherProperty("IsStatusNotifierHostRegistered").empty();
+    })) << "the panel did not quit";
+    startOrvane();
+    EXPECT_TRUE(eventually([&] { return linesOfLog("orvane: warning: no tray runs") == 1; }))
+        << log();
+
+    // The panel as the test desktop starts it, with its settings in the desktop's home.
+    const std::string home = std::string(std::getenv("ORVANE_TEST_DESKTOP")) + "/home";
+    startClient({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                 "XDG_CACHE_HOME=" + home + "/.cache", "xfce4-panel"});
+    ASSERT_TRUE(awaitItem());
+    EXPECT_EQ(itemProperty("ItemIsMenu"), "(<true>,)\n");
+    EXPECT_TRUE(eventually([&] { return iconArea().has_value(); })) << log();
 }
 
 // The panel draws the symbolic theme icon in its text colour: dark on the light panel, light on
