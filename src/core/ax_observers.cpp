@@ -6,6 +6,7 @@
 #include "support/log.h"
 
 #include <array>
+#include <chrono>
 #include <string_view>
 
 namespace orvane {
@@ -35,7 +36,22 @@ ActiveApp recordForNotification(Pid pid) {
             .pid = pid};
 }
 
+// Whether the window's centre lies on the display, where a move to it would write the window's
+// own frame back.
+bool centredOn(Window window, DisplayID display) {
+    const auto size = sizeOf(window);
+    const auto origin = originOf(window);
+    return size && origin && getDisplayID(centreOf(Rect{*origin, *size})) == display;
+}
+
+constexpr auto sentLifetime = std::chrono::seconds(1);
+
 } // namespace
+
+bool OrvaneState::onItsWay(const SentWindow& sent, Point corner, DisplayID target) {
+    return sent.corner == corner && sent.target == target &&
+           platform::current().mainQueue.now() - sent.at < sentLifetime;
+}
 
 void OrvaneState::setUpAxObservers() {
     auto& applications = platform::current().applications;
@@ -103,6 +119,7 @@ void OrvaneState::removeAxObserver(const ActiveApp& app) {
     if (found == axObservers.get().end())
         return;
     stopObserving(found->first, *found->second);
+    sentToOpenAppIn_.erase(app.pid);
     axObservers.modify([&](auto& observers) { observers.erase(app); });
     log::appLogger().debug("Obserer for %s removed. Currently %ld observers", app.localizedName,
                            static_cast<std::int64_t>(axObservers.get().size()));
@@ -117,7 +134,9 @@ void OrvaneState::handleAxNotification(Pid pid, const std::string& notification)
 }
 
 // Every window whose top-left corner is not on the chosen display (the main display when none
-// is chosen) goes there.
+// is chosen) goes there. An application that opens many windows at once is told of each one:
+// its frames are read together, those known already not at all, so that a notification costs
+// one read whatever the number of windows, and a window already sent is not sent again.
 void OrvaneState::moveAppWindowsToSpecifiedDisplay(Pid pid) {
     const auto windows = getAppWindows(pid);
     if (!windows) {
@@ -125,19 +144,37 @@ void OrvaneState::moveAppWindowsToSpecifiedDisplay(Pid pid) {
         return;
     }
     log::appLogger().debug("Moving window for app: %d", pid);
-    for (const Window window : *windows) {
+    platform::current().windows.prepareFrames(*windows);
+    auto& sent = sentToOpenAppIn_[pid];
+    sent = sendToOpenAppInDisplay(*windows, sent);
+}
+
+// A window whose centre is on the target already would get its own frame written back: nothing
+// is sent for it.
+OrvaneState::SentWindows OrvaneState::sendToOpenAppInDisplay(const std::vector<Window>& windows,
+                                                             const SentWindows& sent) {
+    SentWindows sending;
+    for (const Window window : windows) {
         const auto corner = originOf(window);
         if (!corner) {
             log::appLogger().error("moveAppWindowsToSpecifiedDisplay "
                                    "AXUIElementCopyAttributeValue failed. Value is nil");
-            return;
+            break;
         }
-        const auto current = getDisplayID(*corner);
         const DisplayID target =
             openAppInDisplay.get().value_or(platform::current().displays.mainDisplay());
-        if (current != target)
+        if (getDisplayID(*corner) == target)
+            continue;
+        if (const auto earlier = sent.find(window);
+            earlier != sent.end() && onItsWay(earlier->second, *corner, target))
+            sending.insert(*earlier);
+        else if (!centredOn(window, target)) {
             moveWindowToDisplay(window, target);
+            sending.emplace(window,
+                            SentWindow{*corner, target, platform::current().mainQueue.now()});
+        }
     }
+    return sending;
 }
 
 } // namespace orvane
