@@ -141,6 +141,9 @@ private:
     std::optional<FrameFacts> frameFacts(WindowID window);
     std::optional<Rect> frame(WindowID window);
     void noteEvent(const xcb_generic_event_t& event);
+    xcb_generic_event_t* nextEvent();
+    // Delivers the notifications of the events handled, then reads ahead and settles frames.
+    void afterEvents();
 
     Connection connection_;
     ClientList clients_{connection_};
@@ -150,6 +153,7 @@ private:
     bool layoutStale_ = true;
     bool readAheadPending_ = false;
     bool batching_ = false;
+    bool delivering_ = false;
     platform::Subscribers<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
 
