@@ -3,7 +3,8 @@
 
 // How long the front window takes to reach the next or previous display once its hot key is let
 // go, with the orvane program itself, against the same moves made by one configure request from
-// a client and by one xdotool process each.
+// a client (sent straight, and sent by a client when a key it grabbed is let go) and by one
+// xdotool process each.
 //
 //   bench_hot_key_latency [--moves N]
 //
@@ -14,11 +15,13 @@
 // managers keep Control+Alt with the arrows for themselves); an xlogo is the front window.
 //
 // A round moves the window one way (next in even rounds, previous in odd ones, so it goes back
-// and forth) with Orvane's hot key and with one configure request from this program's own
-// connection (the least any client can do: the window manager's and the server's share), which
-// take turns at going first, then with one xdotool process; the window is put back in between,
-// so that all three make exactly the same move. Orvane's keys are typed through XTEST (see
-// OrvaneHotKeys); xdotool's clock starts right before its process is spawned. Every clock stops
+// and forth) with Orvane's hot key, with one configure request sent by a client of its own when
+// the release of Super+Alt+Down, which it grabbed, reaches it (the least any hot-key program can
+// do, see GrabbedKeyFloor), and with one configure request from this program's own connection
+// (the least any client can do: the window manager's and the server's share), which take turns
+// at going first, then with one xdotool process; the window is put back in between, so that all
+// four make exactly the same move. The keys are typed through XTEST (see OrvaneHotKeys);
+// xdotool's clock starts right before its process is spawned. Every clock stops
 // when the window manager's ConfigureNotify of the window's frame puts the outer frame where the
 // move puts it, within a pixel: nothing asks the server anything while the tools work.
 
@@ -40,7 +43,7 @@ namespace {
 
 constexpr auto landingLimit = std::chrono::seconds(10);
 constexpr Targets targets{.atMostMilliseconds = 2, .timesFaster = 30};
-// How far above one configure request from a client the hot key's move may land.
+// How far above the grabbed key's configure request the hot key's move may land.
 constexpr double floorGapTarget = 0.15;
 
 // One xdotool process that moves the window and then sizes it, as a shell binding would.
@@ -90,6 +93,7 @@ CoreMoves timeCoreMoves(ProbeClient& probe, WindowID window, int count) {
 int run(int moves) {
     HotKeyBench setUp("orvane-latency");
     OrvaneHotKeys hotKeys(setUp.keyboard, setUp.program);
+    GrabbedKeyFloor grabbed(setUp.display, setUp.keyboard);
     std::cout << moves << " moves of one xlogo each; " << setUp.desktop.activeDisplays().size()
               << " displays, " << setUp.manager << "; load average " << loadAverage() << "\n";
     std::cout << "Orvane: Super+Alt+arrow typed through XTEST, the modifiers let go first, the "
@@ -98,26 +102,26 @@ int run(int moves) {
 
     Samples orvane{"Orvane, hot key release", {}};
     Samples xdotool{"xdotool windowmove + windowsize", {}};
-    std::vector<double> requests;
+    Samples grabbedKey{"request at a grabbed key's release", {}};
+    Samples requests{"one configure request from a client", {}};
+    const std::vector<TimedWay> ways{
+        [&](const Move& move) { return hotKeys.time(setUp.probe, move); },
+        [&](const Move& move) { return grabbed.time(setUp.probe, move); },
+        [&](const Move& move) { return timeConfigureRequest(setUp.probe, move); }};
     for (int round = 0; round < moves; ++round) {
         const auto direction = round % 2 == 0 ? DisplayDirection::next : DisplayDirection::previous;
         const Move move = planMove(setUp.probe, setUp.window, direction);
-        // Orvane and the configure request take turns at going first; xdotool comes last.
-        if (round % 4 < 2) {
-            orvane.milliseconds.push_back(hotKeys.time(setUp.probe, move));
-            putBack(setUp.probe, move);
-            requests.push_back(timeConfigureRequest(setUp.probe, move));
-        } else {
-            requests.push_back(timeConfigureRequest(setUp.probe, move));
-            putBack(setUp.probe, move);
-            orvane.milliseconds.push_back(hotKeys.time(setUp.probe, move));
-        }
+        // Orvane and the two requests take turns at going first; xdotool comes last.
+        const auto times = timeInTurns(setUp.probe, move, round, ways);
+        orvane.milliseconds.push_back(times[0]);
+        grabbedKey.milliseconds.push_back(times[1]);
+        requests.milliseconds.push_back(times[2]);
         putBack(setUp.probe, move);
         xdotool.milliseconds.push_back(timeXdotool(setUp.probe, move));
     }
     printComparison(std::cout, "move", "moves", orvane, xdotool, targets);
-    printFloorGap(std::cout, orvane, {"one configure request from a client", requests},
-                  floorGapTarget);
+    printFloorGap(std::cout, orvane, requests, std::nullopt);
+    printFloorGap(std::cout, orvane, grabbedKey, floorGapTarget);
     const auto core = timeCoreMoves(setUp.probe, setUp.window, 50);
     std::printf("the same moves made by Orvane's core in this program, 50 times: median %.3f ms, "
                 "p90 %.3f ms; the action itself median %.3f ms\n",

@@ -22,8 +22,10 @@ std::optional<pid_t> Clients::start(const std::vector<std::string>& argv) {
     return pid;
 }
 
-std::optional<pid_t> Clients::startWindowClient(std::size_t windows) {
+std::optional<pid_t> Clients::startWindowClient(std::size_t windows, bool unfocused) {
     std::vector<std::string> argv{ORVANE_WINDOW_CLIENT};
+    if (unfocused)
+        argv.emplace_back("--unfocused");
     argv.insert(argv.end(), windows, "normal");
     return start(argv);
 }

@@ -25,8 +25,9 @@ public:
 
     // Starts a program found on PATH; gives its pid, or nothing when it could not start.
     std::optional<pid_t> start(const std::vector<std::string>& argv);
-    // Starts the test window client with that many normal windows.
-    std::optional<pid_t> startWindowClient(std::size_t windows);
+    // Starts the test window client with that many normal windows, mapped at once; unfocused
+    // ones take no keyboard input, so the window manager leaves the focus where it was.
+    std::optional<pid_t> startWindowClient(std::size_t windows, bool unfocused = false);
 
 private:
     std::vector<pid_t> pids_;

@@ -74,17 +74,21 @@ bool printComparison(std::ostream& out, std::string_view unit, std::string_view 
 namespace orvane::bench {
 
 bool printFloorGap(std::ostream& out, const Samples& orvane, const Samples& floor,
-                   double atMostMilliseconds) {
+                   std::optional<double> atMostMilliseconds) {
     const double ours = median(orvane.milliseconds);
     const double least = median(floor.milliseconds);
     const double gap = ours - least;
+    const bool met = !atMostMilliseconds || gap <= *atMostMilliseconds;
     printMedians(out, floor);
+    char target[80] = "";
+    if (atMostMilliseconds)
+        std::snprintf(target, sizeof target, "target gap <= %g ms: %s", *atMostMilliseconds,
+                      met ? "met" : "MISSED");
     char line[200];
-    std::snprintf(line, sizeof line, "  %-36s %9.3f ms (%.2f x)       target gap <= %g ms: %s\n",
-                  "gap of the medians (orvane - it)", gap, least > 0 ? ours / least : 0,
-                  atMostMilliseconds, gap <= atMostMilliseconds ? "met" : "MISSED");
+    std::snprintf(line, sizeof line, "  %-36s %9.3f ms (%.2f x)       %s\n",
+                  "gap of the medians (orvane - it)", gap, least > 0 ? ours / least : 0, target);
     out << line;
-    return gap <= atMostMilliseconds;
+    return met;
 }
 
 bool printRatio(std::ostream& out, std::string_view what, double orvane, double reference,

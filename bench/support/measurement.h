@@ -7,6 +7,7 @@
 // targets that the numbers are held to.
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -53,10 +54,10 @@ bool printComparison(std::ostream& out, std::string_view unit, std::string_view 
                      const Samples& orvane, const Samples& peer, const Targets& targets);
 
 // Prints the floor's median and 90th percentile per unit (what any tool takes at the least, in
-// the same run), and how far Orvane's median lies above it against the target; gives whether it
-// was met.
+// the same run), and how far Orvane's median lies above it, against the target when there is
+// one; gives whether it was met (true without a target).
 bool printFloorGap(std::ostream& out, const Samples& orvane, const Samples& floor,
-                   double atMostMilliseconds);
+                   std::optional<double> atMostMilliseconds);
 
 // Prints the ratio of Orvane's figure to the reference's of the same run (a median, a size) and
 // the target it is held to; gives whether it is at most `atMost`.

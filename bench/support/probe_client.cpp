@@ -184,15 +184,20 @@ std::optional<Clock::time_point> ProbeClient::waitForConfigure(const ExpectedFra
     return std::nullopt;
 }
 
-void ProbeClient::configure(WindowID window, const x11::ClientRequest& request) {
+void sendConfigure(xcb_connection_t* connection, WindowID window,
+                   const x11::ClientRequest& request) {
     const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x),
                                     static_cast<std::uint32_t>(request.y), request.width,
                                     request.height};
-    xcb_configure_window(connection_, static_cast<xcb_window_t>(window),
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
-    xcb_flush(connection_);
+    xcb_flush(connection);
+}
+
+void ProbeClient::configure(WindowID window, const x11::ClientRequest& request) {
+    sendConfigure(connection_, window, request);
 }
 
 WindowID ProbeClient::activeWindow() {

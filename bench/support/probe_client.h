@@ -35,6 +35,11 @@ struct ExpectedFrame {
     Rect frame;
 };
 
+// Asks the window manager, from that connection, to configure the window as the request says,
+// with nothing read before and nothing waited for.
+void sendConfigure(xcb_connection_t* connection, WindowID window,
+                   const x11::ClientRequest& request);
+
 class ProbeClient {
 public:
     // Connects to the named display; throws x11::ConnectionError.

@@ -17,6 +17,29 @@ std::optional<double> residentMegabytes(pid_t pid) {
     return std::nullopt;
 }
 
+std::optional<std::uint64_t> mainThreadCpuNanoseconds(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    std::uint64_t running = 0;
+    if (schedstat >> running)
+        return running;
+    return std::nullopt;
+}
+
+std::optional<pid_t> processOnDisplay(const std::string& name, const std::string& display) {
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", unreadable)) {
+        std::string comm;
+        std::getline(std::ifstream(entry.path() / "comm"), comm);
+        if (comm != name)
+            continue;
+        std::ifstream environment(entry.path() / "environ");
+        for (std::string variable; std::getline(environment, variable, '\0');)
+            if (variable == "DISPLAY=" + display)
+                return static_cast<pid_t>(std::stol(entry.path().filename()));
+    }
+    return std::nullopt;
+}
+
 ThreadSwitchCounts contextSwitches(pid_t pid) {
     ThreadSwitchCounts threads;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";

@@ -3,9 +3,10 @@
 
 #pragma once
 
-// What a running program costs the machine, read from /proc: its resident memory, and the
-// wake-ups of its threads between two readings.
+// What a running program costs the machine, read from /proc: its resident memory, its main
+// thread's CPU time, and the wake-ups of its threads between two readings.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,14 @@ namespace orvane::bench {
 
 // The process's resident memory (VmRSS) in megabytes; nothing when the process is gone.
 std::optional<double> residentMegabytes(pid_t pid);
+
+// The CPU time of the process's main thread in nanoseconds (/proc/PID/schedstat); nothing when
+// the process is gone.
+std::optional<std::uint64_t> mainThreadCpuNanoseconds(pid_t pid);
+
+// The process with that name (its /proc/PID/comm) whose environment names the X display;
+// nothing when none runs.
+std::optional<pid_t> processOnDisplay(const std::string& name, const std::string& display);
 
 struct ThreadSwitches {
     std::string name;

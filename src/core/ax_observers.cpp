@@ -6,6 +6,7 @@
 #include "support/log.h"
 
 #include <array>
+#include <chrono>
 #include <string_view>
 
 namespace orvane {
@@ -35,7 +36,14 @@ ActiveApp recordForNotification(Pid pid) {
             .pid = pid};
 }
 
+constexpr auto sentLifetime = std::chrono::seconds(1);
+
 } // namespace
+
+bool OrvaneState::onItsWay(const SentWindow& sent, Point corner, DisplayID target) {
+    return sent.corner == corner && sent.target == target &&
+           platform::current().mainQueue.now() - sent.at < sentLifetime;
+}
 
 void OrvaneState::setUpAxObservers() {
     auto& applications = platform::current().applications;
@@ -103,6 +111,7 @@ void OrvaneState::removeAxObserver(const ActiveApp& app) {
     if (found == axObservers.get().end())
         return;
     stopObserving(found->first, *found->second);
+    sentToOpenAppIn_.erase(app.pid);
     axObservers.modify([&](auto& observers) { observers.erase(app); });
     log::appLogger().debug("Stopped watching %s for new windows: %ld watched", app.localizedName,
                            static_cast<std::int64_t>(axObservers.get().size()));
@@ -117,7 +126,9 @@ void OrvaneState::handleAxNotification(Pid pid, const std::string& notification)
 }
 
 // Every window whose top-left corner is not on the chosen display (the main display when none
-// is chosen) goes there.
+// is chosen) goes there. An application that opens many windows at once is told of each one:
+// its frames are read together, those known already not at all, so that a notification costs
+// one read whatever the number of windows, and a window already sent is not sent again.
 void OrvaneState::moveAppWindowsToSpecifiedDisplay(Pid pid) {
     const auto windows = getAppWindows(pid);
     if (!windows) {
@@ -125,19 +136,35 @@ void OrvaneState::moveAppWindowsToSpecifiedDisplay(Pid pid) {
         return;
     }
     log::appLogger().debug("Moving window for app: %d", pid);
-    for (const Window window : *windows) {
+    platform::current().windows.prepareFrames(*windows);
+    auto& sent = sentToOpenAppIn_[pid];
+    sent = sendToOpenAppInDisplay(pid, *windows, sent);
+}
+
+OrvaneState::SentWindows OrvaneState::sendToOpenAppInDisplay(Pid pid,
+                                                             const std::vector<Window>& windows,
+                                                             const SentWindows& sent) {
+    SentWindows sending;
+    for (const Window window : windows) {
         const auto corner = originOf(window);
         if (!corner) {
             log::appLogger().error(
                 "Open App In: cannot read the position of a window of process %d", pid);
-            return;
+            break;
         }
-        const auto current = getDisplayID(*corner);
         const DisplayID target =
             openAppInDisplay.get().value_or(platform::current().displays.mainDisplay());
-        if (current != target)
-            moveWindowToDisplay(window, target);
+        if (getDisplayID(*corner) == target)
+            continue;
+        const auto earlier = sent.find(window);
+        if (earlier != sent.end() && onItsWay(earlier->second, *corner, target)) {
+            sending.insert(*earlier);
+            continue;
+        }
+        moveWindowToDisplay(window, target);
+        sending.emplace(window, SentWindow{*corner, target, platform::current().mainQueue.now()});
     }
+    return sending;
 }
 
 } // namespace orvane

@@ -138,12 +138,32 @@ private:
     void handleAxNotification(Pid pid, const std::string& notification);
     void stopObserving(const ActiveApp& app, WindowWatch& observer);
 
+    // A window that the "Open App In" move sent to a display, the top-left corner it had then,
+    // and when. Until the window manager has moved it, the application's next new window finds
+    // it where it was, and it is not sent again: for a second, after which a manager that kept
+    // it there may be asked once more.
+    struct SentWindow {
+        Point corner;
+        DisplayID target = 0;
+        platform::MainQueue::Clock::time_point at;
+    };
+    using SentWindows = std::map<WindowID, SentWindow>;
+    // Sent there from that corner within the second.
+    static bool onItsWay(const SentWindow& sent, Point corner, DisplayID target);
+    // Sends the windows whose top-left corner is not on the "Open App In" display there, unless
+    // they were sent already; gives the windows sent, those of `sent` still on their way among
+    // them.
+    SentWindows sendToOpenAppInDisplay(Pid pid, const std::vector<WindowID>& windows,
+                                       const SentWindows& sent);
+
     ShortcutLoader loadShortcuts_;
     std::vector<platform::Subscription> notificationLoops_;
     // From the moment the start-up load is queued until it arrives: the newest copy of every row
     // recorded or cleared meanwhile, whose registration the load must leave as it is.
     bool loadPending_ = false;
     std::map<PersistentIdentifier, AppShortcutSendable> changedWhileLoading_;
+    // By application, while it is observed.
+    std::map<Pid, SentWindows> sentToOpenAppIn_;
 };
 
 } // namespace orvane

@@ -234,10 +234,16 @@ std::optional<std::vector<WindowID>> Desktop::windows(Pid application) {
     return ids;
 }
 
+void Desktop::readFrame(WindowID id) {
+    if (framesAtHand_.insert(id).second)
+        ++frameReads_;
+}
+
 std::optional<Point> Desktop::position(WindowID id) {
     const auto found = windows_.find(id);
     if (found == windows_.end() || !found->second.positionReadable)
         return std::nullopt;
+    readFrame(id);
     return found->second.frame.origin;
 }
 
@@ -245,15 +251,44 @@ std::optional<Size> Desktop::size(WindowID id) {
     const auto found = windows_.find(id);
     if (found == windows_.end() || !found->second.sizeReadable)
         return std::nullopt;
+    readFrame(id);
     return found->second.frame.size;
+}
+
+void Desktop::prepareFrames(const std::vector<WindowID>& windows) {
+    const auto atHand = [this](WindowID id) {
+        return framesAtHand_.contains(id) || !windows_.contains(id);
+    };
+    if (std::all_of(windows.begin(), windows.end(), atHand))
+        return;
+    ++frameReads_;
+    for (const WindowID id : windows)
+        if (windows_.contains(id))
+            framesAtHand_.insert(id);
 }
 
 void Desktop::writeFrame(WindowID id, Point origin, Size size) {
     const auto found = windows_.find(id);
     if (found == windows_.end())
         return;
-    SimWindow& target = found->second;
-    ++target.writes;
+    ++found->second.writes;
+    framesAtHand_.erase(id);
+    if (holdWrites_)
+        heldWrites_.push_back({id, origin, size});
+    else
+        carryOut(id, origin, size);
+}
+
+void Desktop::applyHeldWrites() {
+    for (const HeldWrite& held : std::exchange(heldWrites_, {}))
+        if (windows_.contains(held.window))
+            carryOut(held.window, held.origin, held.size);
+}
+
+void Desktop::carryOut(WindowID id, Point origin, Size size) {
+    SimWindow& target = window(id);
+    // What was read of the frame before is out of date, as the window's events tell a client.
+    framesAtHand_.erase(id);
     if (!target.refusesPosition)
         target.frame.origin = origin;
     if (!target.refusesSize)

@@ -85,6 +85,14 @@ public:
     Rect frame(WindowID window) const;
     int frameWrites(WindowID window) const;
     int totalFrameWrites() const;
+    // Frames read as a server answers them: one read for each prepareFrames that names a window
+    // whose frame is not at hand, and one for each position or size of such a window. A frame is
+    // at hand once read, until the window is written.
+    int frameReads() const { return frameReads_; }
+    // While held, frames written are taken (and counted) but not carried out until
+    // applyHeldWrites(), as by a window manager busy with other work: reads give the old frames.
+    void holdWrites(bool hold) { holdWrites_ = hold; }
+    void applyHeldWrites();
 
     const std::vector<std::string>& systemLogLines() const { return systemLog_; }
 
@@ -116,6 +124,7 @@ public:
     Size sizeTaken(WindowID window, Size wanted) override;
     std::optional<Rect> leaveSizingStates(WindowID window) override;
     void retakeSizingStates(WindowID window) override;
+    void prepareFrames(const std::vector<WindowID>& windows) override;
     std::shared_ptr<WindowWatch> createWatch(Pid application, WindowEventCallback callback,
                                              int& status) override;
     void addNotification(WindowWatch& watch, Pid application, const std::string& name) override;
@@ -172,6 +181,9 @@ private:
     // Fills the display holding the window's centre as its state asks.
     void fill(SimWindow& window);
     const SimWindow& window(WindowID id) const;
+    // Counts a read of the window's frame unless it is at hand; it is at hand afterwards.
+    void readFrame(WindowID id);
+    void carryOut(WindowID id, Point origin, Size size);
 
     std::vector<SimDisplay> displays_;
     DisplayID main_ = 0;
@@ -182,6 +194,15 @@ private:
     std::optional<Pid> active_;
     std::map<WindowID, SimWindow> windows_;
     WindowID nextWindow_ = 1;
+    std::set<WindowID> framesAtHand_;
+    int frameReads_ = 0;
+    bool holdWrites_ = false;
+    struct HeldWrite {
+        WindowID window;
+        Point origin;
+        Size size;
+    };
+    std::vector<HeldWrite> heldWrites_;
     std::vector<std::string> systemLog_;
     std::optional<std::string> ownDesktopId_;
     std::map<Pid, int> watchFailures_;

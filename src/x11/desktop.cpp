@@ -30,17 +30,23 @@ bool Desktop::connected() const {
 
 void Desktop::processPendingEvents() {
     const bool outerBatch = !std::exchange(batching_, true);
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_.connection)) {
+    while (xcb_generic_event_t* event = nextEvent()) {
         handleEvent(*event);
         std::free(event);
     }
     if (!outerBatch)
         return;
     batching_ = false;
-    applications_.deliverChanges();
-    if (std::exchange(readAheadPending_, false))
-        readAheadForMove();
-    frames_.settle();
+    afterEvents();
+}
+
+// While the notifications are delivered, the queries of their handlers answer after the events
+// read so far, and leave the socket to be read once they are done: an application that opens
+// many windows makes the core look at every one of its windows at each new one, and a read of
+// the socket at each of those queries would cost a system call each.
+xcb_generic_event_t* Desktop::nextEvent() {
+    xcb_connection_t* c = connection_.connection;
+    return delivering_ ? xcb_poll_for_queued_event(c) : xcb_poll_for_event(c);
 }
 
 void Desktop::handleEvent(const xcb_generic_event_t& event) {
@@ -48,9 +54,14 @@ void Desktop::handleEvent(const xcb_generic_event_t& event) {
     // Each handler is called from a copy: it may act on the desktop, which handles events again,
     // or add a handler.
     eventHandlers_.forEach([&](const auto& handler) { handler(event); });
-    if (batching_)
-        return;
+    if (!batching_)
+        afterEvents();
+}
+
+void Desktop::afterEvents() {
+    const bool wasDelivering = std::exchange(delivering_, true);
     applications_.deliverChanges();
+    delivering_ = wasDelivering;
     if (std::exchange(readAheadPending_, false))
         readAheadForMove();
     frames_.settle();

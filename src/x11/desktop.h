@@ -154,6 +154,9 @@ private:
     void noteEvent(const xcb_generic_event_t& event);
     // Handles events as they come until the condition holds or the time is up.
     bool awaitEvents(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+    xcb_generic_event_t* nextEvent();
+    // Delivers the notifications of the events handled, then reads ahead and settles frames.
+    void afterEvents();
 
     Connection connection_;
     ClientList clients_{connection_};
@@ -164,6 +167,7 @@ private:
     bool layoutStale_ = true;
     bool readAheadPending_ = false;
     bool batching_ = false;
+    bool delivering_ = false;
     platform::Subscribers<std::function<void(const xcb_generic_event_t&)>> eventHandlers_;
 };
 

@@ -71,6 +71,52 @@ TEST_F(AxObserversTest, TheChosenDisplayTakesWindowsByTheirTopLeftCorner) {
     EXPECT_EQ(desktop.frame(cornerOn1), (Rect{{1920, 100}, {400, 300}}));
 }
 
+// Mend: each new window read the frame of every window of its application, one read each, so an
+// application that opens many windows at once cost reads that grew with the square of their
+// number. They are read together now, and a frame read already is not read again.
+TEST_F(AxObserversTest, ANewWindowReadsTheApplicationsFramesInOneGoWhateverTheirNumber) {
+    const std::vector<std::pair<Pid, int>> applications{{11, 1}, {12, 10}, {13, 100}};
+    for (const auto& [pid, count] : applications) {
+        desktop.addApplication(runningApp(pid, "App " + std::to_string(pid), "org.app"));
+        for (int i = 0; i < count; ++i)
+            desktop.addWindow(pid, {{100.0 + i, 100}, {400, 300}});
+    }
+    start();
+    for (const auto& [pid, count] : applications) {
+        SCOPED_TRACE(count);
+        for (int notification = 0; notification < 3; ++notification) {
+            const int before = desktop.frameReads();
+            desktop.openWindow(pid, {{200, 200}, {400, 300}});
+            EXPECT_EQ(desktop.frameReads() - before, 1);
+        }
+    }
+    // All of them are on the main display already.
+    EXPECT_EQ(desktop.totalFrameWrites(), 0);
+}
+
+// A window manager busy with an application's new windows moves a window a while after it was
+// sent; the next new windows find it where it was and send it no second time. Where it stands
+// again a second later (the manager kept it, or it was taken back), it is sent again.
+TEST_F(AxObserversTest, AWindowOnItsWayToTheChosenDisplayIsNotSentAgain) {
+    const Window w = desktop.addWindow(editor, {{2000, 100}, {400, 300}});
+    start();
+    desktop.holdWrites(true);
+    for (int i = 0; i < 3; ++i) {
+        desktop.openWindow(editor, {{100.0 + 10 * i, 100}, {400, 300}});
+        queue.advance(std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(desktop.frameWrites(w), 1);
+    desktop.applyHeldWrites();
+    EXPECT_EQ(displayOf(w), 1u);
+
+    desktop.holdWrites(false);
+    desktop.writeFrame(w, {2000, 100}, {400, 300});
+    queue.advance(std::chrono::milliseconds(100));
+    desktop.openWindow(editor, {{300, 100}, {400, 300}});
+    EXPECT_EQ(displayOf(w), 1u);
+    EXPECT_EQ(desktop.frameWrites(w), 3);
+}
+
 TEST_F(AxObserversTest, HelperProcessesAndOrvaneItselfAreNotObserved) {
     desktop.addApplication(runningApp(20, "Safari Web Content", "org.web"));
     desktop.addApplication(runningApp(21, "siri helper", "org.siri"));

@@ -9,6 +9,7 @@
 #include "core/window_helpers.h"
 #include "test_desktop.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -279,6 +280,29 @@ TEST_F(X11Notifications, ANewWindowOfAnObservedApplicationPullsItsWindowsToTheMa
         const auto now = desktop().windows(client).value_or(std::vector<WindowID>{});
         return now.size() == 2 && getWindowDisplayID(now[0]) == main &&
                getWindowDisplayID(now[1]) == main;
+    }));
+}
+
+// A client that maps many windows at once is told of each one as the window manager lists it;
+// the windows it places on the main display all end on the chosen one. Each notification reads
+// the client's frames together and sends no window that is on its way already a second time.
+TEST_F(X11Notifications, ABurstOfNewWindowsAllEndOnTheChosenDisplay) {
+    installPlatform(sim.hotKeys, desktop());
+    auto state = OrvaneState::create([](auto) {});
+    queue.runUntilIdle();
+    sim.background.runAll();
+    const DisplayID chosen = displayNamed("DUMMY1");
+    state->openAppInDisplay.set(chosen);
+
+    constexpr std::size_t count = 40;
+    std::vector<std::string> argv{ORVANE_WINDOW_CLIENT};
+    argv.insert(argv.end(), count, "normal");
+    const pid_t client = startClient(argv);
+    EXPECT_TRUE(handleEventsUntil([&] {
+        const auto windows = desktop().windows(client).value_or(std::vector<WindowID>{});
+        return windows.size() == count &&
+               std::all_of(windows.begin(), windows.end(),
+                           [&](WindowID window) { return getWindowDisplayID(window) == chosen; });
     }));
 }
 

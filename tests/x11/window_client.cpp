@@ -4,14 +4,16 @@
 // An X client for the desktop tests: maps one window per argument, of the EWMH type the
 // argument names (normal, dialog, utility, dock), then waits until it is ended.
 //
-//   window_client [--declare-pid | --declare-remote-pid] [--fixed=WxH] TYPE...
+//   window_client [--declare-pid | --declare-remote-pid] [--fixed=WxH] [--unfocused] TYPE...
 //
 // --declare-pid sets _NET_WM_PID and this host's WM_CLIENT_MACHINE, as toolkits do;
 // --declare-remote-pid sets a pid that is not this process's and another machine's name, as a
 // client running elsewhere would. Without either, only the X server knows the process.
 // --fixed gives the windows that size and no other (their minimum and maximum size), as a
-// dialog that cannot be resized. SIGUSR1 maps one more window of the first type, as an application
-// opening a window later.
+// dialog that cannot be resized.
+// --unfocused tells the window manager that the windows take no keyboard input (WM_HINTS), so
+// that it gives them no focus and the active window stays the one it was.
+// SIGUSR1 maps one more window of the first type, as an application opening a window later.
 
 #include <csignal>
 #include <cstdint>
@@ -45,6 +47,7 @@ struct Client {
     std::uint16_t width = 240;
     std::uint16_t height = 160;
     bool fixed = false;
+    bool unfocused = false;
     int index = 0;
 };
 
@@ -77,6 +80,11 @@ void mapWindow(Client& client, const std::string& type) {
     else if (type == "dock")
         atom = client.ewmh._NET_WM_WINDOW_TYPE_DOCK;
     xcb_ewmh_set_wm_window_type(&client.ewmh, window, 1, &atom);
+    if (client.unfocused) {
+        xcb_icccm_wm_hints_t hints{};
+        xcb_icccm_wm_hints_set_input(&hints, 0);
+        xcb_icccm_set_wm_hints(connection, window, &hints);
+    }
     if (!client.machine.empty()) {
         xcb_icccm_set_wm_client_machine(connection, window, XCB_ATOM_STRING, 8,
                                         static_cast<std::uint32_t>(client.machine.size()),
@@ -123,6 +131,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--declare-remote-pid") {
             client.machine = "a-machine-elsewhere";
             client.declaredPid = 1;
+        } else if (arg == "--unfocused") {
+            client.unfocused = true;
         } else {
             types.push_back(arg);
         }
