@@ -134,6 +134,22 @@ protected:
             placed.push_back({id, desktop().bounds(id)});
         return placed;
     }
+    // An xlogo of the given size on each output, left to right, each a little further from its
+    // output's top-left corner than the one before; fewer when one does not start.
+    std::vector<WindowID> windowOnEachOutput(int width = 300, int height = 200) {
+        std::vector<WindowID> windows;
+        double x = 0;
+        for (std::size_t i = 0; i < outputCount; ++i) {
+            const WindowID window =
+                startLogo(int(x) + 100 + 20 * int(i), 150 + 30 * int(i), width, height).window;
+            EXPECT_NE(window, 0u) << outputName(i);
+            if (window == 0)
+                break;
+            windows.push_back(window);
+            x += sizeOf(i).width;
+        }
+        return windows;
+    }
     // Waits until each window lies wholly on one of the active displays; tells which do not.
     std::string windowsNotWhole(const std::vector<WindowID>& windows) {
         std::string outside;

@@ -44,15 +44,8 @@ TEST_F(X11DisplayConfiguration, MirroringTheMiddleOutputLeavesNoGapAndStoppingRe
 // Pins a fault: with the windows left where they were, a window on the output right of the
 // mirrored one ended off every output once the row closed up, and again when it opened.
 TEST_F(X11DisplayConfiguration, WindowsStayOnTheirOutputsThroughAMirrorAndItsEnd) {
-    std::vector<Logo> logos;
-    std::vector<WindowID> windows;
-    double x = 0;
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        logos.push_back(startLogo(int(x) + 100 + 20 * int(i), 150 + 30 * int(i)));
-        ASSERT_NE(logos.back().window, 0u);
-        windows.push_back(logos.back().window);
-        x += sizeOf(i).width;
-    }
+    const std::vector<WindowID> windows = windowOnEachOutput();
+    ASSERT_EQ(windows.size(), outputCount);
     // The windows right of the mirrored output, and where they stand on their outputs.
     const auto relativeFrames = [&] {
         std::vector<Rect> frames;
@@ -103,13 +96,8 @@ TEST_F(X11DisplayConfiguration, AMirrorShowsAllOfItsMasterAndStoppingGivesBothTh
     for (const auto& [name, timings] : extraModes)
         addMode("DUMMY2", name, timings);
 
-    std::vector<WindowID> windows;
-    double x = 0;
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        windows.push_back(startLogo(int(x) + 200, 300, 500, 400).window);
-        ASSERT_NE(windows.back(), 0u);
-        x += sizeOf(i).width;
-    }
+    const std::vector<WindowID> windows = windowOnEachOutput(500, 400);
+    ASSERT_EQ(windows.size(), outputCount);
 
     ASSERT_TRUE(startMirroring(ids[2], ids[1], memory))
         << ::testing::PrintToString(logs.texts("App"));
@@ -181,17 +169,14 @@ TEST_F(X11DisplayConfiguration, MainDisplayOnAColumnKeepsEveryDisplayTouchingAno
 // run of three, icewm, still taking the new arrangement, put DUMMY1's window at the old left edge
 // of DUMMY2 rather than where it was sent, and left it there.
 TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMain) {
-    std::vector<Logo> logos;
+    const std::vector<WindowID> windows = windowOnEachOutput();
+    ASSERT_EQ(windows.size(), outputCount);
     std::vector<Point> relative;
-    double x = 0;
     for (std::size_t i = 0; i < outputCount; ++i) {
-        logos.push_back(startLogo(int(x) + 100 + 20 * int(i), 150 + 30 * int(i)));
-        ASSERT_NE(logos.back().window, 0u);
-        const auto frame = frameOf(logos.back().window);
+        const auto frame = frameOf(windows[i]);
         ASSERT_TRUE(frame);
         const Rect display = desktop().bounds(ids[i]);
         relative.push_back({frame->minX() - display.minX(), frame->minY() - display.minY()});
-        x += sizeOf(i).width;
     }
     const std::size_t chosen = outputCount - 1;
     ASSERT_TRUE(changeMainDisplay(ids[chosen])) << ::testing::PrintToString(logs.texts("App"));
@@ -199,11 +184,11 @@ TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMai
     for (std::size_t i = 0; i < outputCount; ++i) {
         const Rect display = desktop().bounds(ids[i]);
         bool stayed = waitUntil([&] {
-            const auto frame = frameOf(logos[i].window);
+            const auto frame = frameOf(windows[i]);
             return frame && std::abs(frame->minX() - display.minX() - relative[i].x) <= 2 &&
                    std::abs(frame->minY() - display.minY() - relative[i].y) <= 2;
         });
-        const Rect frame = frameOf(logos[i].window).value_or(Rect{});
+        const Rect frame = frameOf(windows[i]).value_or(Rect{});
         EXPECT_TRUE(stayed) << outputName(i) << " at " << display.minX() << "," << display.minY()
                             << ", window at " << frame.minX() << "," << frame.minY() << ", was at "
                             << relative[i].x << "," << relative[i].y << " on it";
