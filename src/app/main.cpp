@@ -137,7 +137,7 @@ int run(int argc, char** argv) {
     app::QtBackgroundQueue backgroundQueue;
     app::QtUserDefaults userDefaults;
     app::OwnWindows notifications(*desktop);
-    x11::DisplayConfigurator displayConfiguration(desktop->xcbConnection(), desktop->rootWindow());
+    x11::DisplayConfigurator displayConfiguration(*desktop);
     platform::Platform desktopPlatform{*desktop,      *desktop,     *desktop,
                                        mainQueue,     *desktop,     *hotKeys,
                                        notifications, userDefaults, backgroundQueue};

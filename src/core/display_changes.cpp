@@ -3,6 +3,7 @@
 
 #include "core/display_changes.h"
 
+#include "core/window_moves.h"
 #include "platform/platform.h"
 #include "support/log.h"
 
@@ -41,7 +42,7 @@ struct WindowPlace {
     WindowID window = 0;
     Rect frame;
     DisplayID display = 0;
-    Point displayOrigin;
+    Rect displayBounds;
 };
 
 // The display that shows the most of the window.
@@ -69,13 +70,15 @@ std::vector<WindowPlace> windowPlaces(const Arrangement& displays) {
                 continue;
             const Rect frame{*origin, *size};
             if (const auto display = displayOf(frame, displays))
-                places.push_back({window, frame, display->display, display->bounds.origin});
+                places.push_back({window, frame, display->display, display->bounds});
         }
     return places;
 }
 
-// Each window moves as far as its display moved; a window on a display that now shows another's
-// area moves with the display it shows. The frames go out together, without waiting.
+// Each window moves as far as its display moved. A window on a display that now shows another's
+// area goes to the display it shows, and a window on a display that changed size stays on it:
+// both are mapped as a hot key maps a window from one display to another, so that each stays
+// whole on a display. The frames go out together, without waiting.
 void followDisplays(const std::vector<WindowPlace>& places,
                     const std::map<DisplayID, DisplayID>& shownBy = {}) {
     auto& displays = desktop().displays;
@@ -85,11 +88,33 @@ void followDisplays(const std::vector<WindowPlace>& places,
         const Rect bounds = displays.bounds(now);
         if (bounds.size == Size{})
             continue;
-        const Point moved{place.frame.minX() + bounds.minX() - place.displayOrigin.x,
-                          place.frame.minY() + bounds.minY() - place.displayOrigin.y};
+        if (now != place.display || bounds.size != place.displayBounds.size) {
+            if (const auto mapped =
+                    mapFrameBetweenDisplays(place.frame, place.displayBounds, bounds))
+                setWindowFrame(place.window, mapped->origin, mapped->size);
+            continue;
+        }
+        const Point moved{place.frame.minX() + bounds.minX() - place.displayBounds.minX(),
+                          place.frame.minY() + bounds.minY() - place.displayBounds.minY()};
         if (moved != place.frame.origin)
             desktop().windows.writeFrame(place.window, moved, place.frame.size);
     }
+}
+
+// The arrangement with the display at another size, in the same place.
+Arrangement resized(Arrangement displays, DisplayID display, Size size) {
+    for (PlacedDisplay& each : displays)
+        if (each.display == display)
+            each.bounds.size = size;
+    return displays;
+}
+
+// Whether a display other than `except` shows the master's area.
+bool mirroredByAnother(platform::DisplayConfiguration& config, DisplayID master, DisplayID except) {
+    for (const DisplayID display : desktop().displays.onlineDisplays())
+        if (display != except && config.mirroredDisplay(display) == master)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -119,8 +144,18 @@ bool startMirroring(DisplayID display, DisplayID master, MirroredArrangements& m
         return false;
     const Arrangement before = activeArrangement();
     const DisplayID main = desktop().displays.mainDisplay();
+    // Both show one size, so that the copy shows all of the master's area; the master may take
+    // another size for it, which the others close up around.
+    const auto size = config->mirrorSize(display, master);
+    if (!size) {
+        log::appLogger().error("Cannot mirror display %d to display %d: they can show no size "
+                               "in common",
+                               display, master);
+        return false;
+    }
+    const Arrangement mirrored = resized(before, master, *size);
     // A main display that starts to mirror leaves the main place to its master.
-    const auto placements = arrangementWithout(before, display, display == main ? master : main);
+    const auto placements = arrangementWithout(mirrored, display, display == main ? master : main);
     if (placements.empty()) {
         log::appLogger().error("Cannot mirror display %d to display %d: not both are active",
                                display, master);
@@ -129,7 +164,7 @@ bool startMirroring(DisplayID display, DisplayID master, MirroredArrangements& m
     const auto places = windowPlaces(before);
     if (!config->mirror(display, master, placements))
         return false;
-    memory[display] = {before, placedAreas(before, placements)};
+    memory[display] = {before, placedAreas(mirrored, placements)};
     followDisplays(places, {{display, master}});
     return true;
 }
@@ -141,11 +176,20 @@ bool endMirroring(DisplayID display, MirroredArrangements& memory) {
     const auto size = config->ownSize(display);
     const Arrangement before = activeArrangement();
     const auto remembered = memory.find(display);
-    const auto placements =
-        size ? arrangementWith(before, display, *size, desktop().displays.mainDisplay(),
-                               remembered == memory.end() ? std::nullopt
-                                                          : std::optional(remembered->second))
-             : std::vector<DisplayPlacement>{};
+    auto mirroredFrom =
+        remembered == memory.end() ? std::nullopt : std::optional(remembered->second);
+    // The master takes its own size back too, unless another display still shows its area.
+    Arrangement returning = before;
+    const auto master = config->mirroredDisplay(display);
+    if (master && !mirroredByAnother(*config, *master, display))
+        if (const auto masterSize = config->ownSize(*master)) {
+            returning = resized(before, *master, *masterSize);
+            if (mirroredFrom)
+                mirroredFrom->after = resized(mirroredFrom->after, *master, *masterSize);
+        }
+    const auto placements = size ? arrangementWith(returning, display, *size,
+                                                   desktop().displays.mainDisplay(), mirroredFrom)
+                                 : std::vector<DisplayPlacement>{};
     if (placements.empty()) {
         log::appLogger().error("Cannot stop the mirroring of display %d: it has no area of its "
                                "own to show",

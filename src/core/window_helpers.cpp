@@ -141,12 +141,17 @@ std::optional<std::string> getScreenName(DisplayID display) {
     return std::nullopt;
 }
 
-std::string getDisplayName(DisplayID display) {
+std::optional<std::string> knownDisplayName(DisplayID display) {
     if (auto name = getScreenName(display); name && !name->empty())
-        return *name;
-    // A mirror copy has no screen of its own; it keeps the name of its monitor.
+        return name;
     if (auto name = desktop().displays.displayName(display); !name.empty())
         return name;
+    return std::nullopt;
+}
+
+std::string getDisplayName(DisplayID display) {
+    if (auto name = knownDisplayName(display))
+        return *name;
     std::string label = "Display " + std::to_string(display);
     const Rect bounds = desktop().displays.bounds(display);
     const auto width = wholeDimension(bounds.width());

@@ -42,8 +42,10 @@ std::vector<DisplayID> getOnlineDisplays();
 std::vector<DisplayID> getActiveDisplays();
 
 std::optional<std::string> getScreenName(DisplayID display);
-// The screen's name, else the name of the display's monitor (a mirror copy has no screen),
-// else "Display <id> <width>×<height>"; never empty.
+// The screen's name, else the name of the display's monitor (a mirror copy has no screen but
+// keeps its monitor's name); nothing when neither is known.
+std::optional<std::string> knownDisplayName(DisplayID display);
+// The known name, else "Display <id> <width>×<height>"; never empty.
 std::string getDisplayName(DisplayID display);
 
 // Neighbours in the active display list, wrapping around; nothing for an absent or unknown id.

@@ -33,6 +33,12 @@ void Desktop::setMirrored(DisplayID id, bool mirrored) {
 void Desktop::removeScreenNumber(DisplayID id) {
     display(id).hasScreenNumber = false;
 }
+void Desktop::setName(DisplayID id, std::string name) {
+    display(id).name = std::move(name);
+}
+void Desktop::setModes(DisplayID id, std::vector<Size> sizes) {
+    display(id).modes = std::move(sizes);
+}
 
 void Desktop::moveDisplayLast(DisplayID id) {
     const SimDisplay moved = display(id);

@@ -37,6 +37,9 @@ public:
     // A mirror copy: online but not active, and without a screen of its own.
     void setMirrored(DisplayID display, bool mirrored);
     void removeScreenNumber(DisplayID display);
+    void setName(DisplayID display, std::string name);
+    // The sizes the display can show, as a monitor's modes; without them it shows any size.
+    void setModes(DisplayID display, std::vector<Size> sizes);
     // The display moves to the end of the lists, as when the server lists its outputs anew.
     void moveDisplayLast(DisplayID display);
     // A panel of that height at the foot of the display: its work area ends above it.
@@ -109,12 +112,15 @@ public:
     // Bounds stay in the display space: after a change of main display every display's bounds
     // are taken relative to the new main display's origin.
     bool arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) override;
+    // A mirror copy shows all of its master's area, and both take the size that mirrorSize
+    // tells.
     bool mirror(DisplayID display, DisplayID master,
                 const std::vector<DisplayPlacement>& placements) override;
     bool stopMirroring(DisplayID display, const std::vector<DisplayPlacement>& placements) override;
     std::optional<DisplayID> mirroredDisplay(DisplayID display) override;
-    // A mirror copy keeps the size it had of its own.
+    // The size a display had before mirror() changed it, else its size.
     std::optional<Size> ownSize(DisplayID display) override;
+    std::optional<Size> mirrorSize(DisplayID display, DisplayID master) override;
 
     // --- platform::Windows -----------------------------------------------------------
     std::optional<std::vector<WindowID>> windows(Pid application) override;
@@ -150,6 +156,9 @@ private:
         std::optional<DisplayID> master;
         bool hasScreenNumber = true;
         double panelHeight = 0;
+        std::vector<Size> modes;
+        // The size it had before mirror() gave it another.
+        std::optional<Size> sizeBefore;
     };
     struct SimApplication {
         RunningApplication record;

@@ -6,6 +6,9 @@
 
 #include "sim/desktop.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace orvane::sim {
 
 void Desktop::place(const std::vector<DisplayPlacement>& placements) {
@@ -29,14 +32,44 @@ bool Desktop::arrange(const std::vector<DisplayPlacement>& placements, DisplayID
     return true;
 }
 
-bool Desktop::mirror(DisplayID id, DisplayID master,
+namespace {
+
+bool canShow(const std::vector<Size>& modes, Size size) {
+    return modes.empty() || std::find(modes.begin(), modes.end(), size) != modes.end();
+}
+
+} // namespace
+
+std::optional<Size> Desktop::mirrorSize(DisplayID id, DisplayID masterId) {
+    const SimDisplay* copy = findDisplay(id);
+    const SimDisplay* master = findDisplay(masterId);
+    if (!copy || !master)
+        return std::nullopt;
+    if (canShow(copy->modes, master->bounds.size))
+        return master->bounds.size;
+    std::optional<Size> largest;
+    for (const Size size : copy->modes)
+        if (canShow(master->modes, size) &&
+            (!largest || size.width * size.height > largest->width * largest->height))
+            largest = size;
+    return largest;
+}
+
+bool Desktop::mirror(DisplayID id, DisplayID masterId,
                      const std::vector<DisplayPlacement>& placements) {
     ++configurations_;
-    if (refuseConfigurations_ || id == master || !findDisplay(id) || !findDisplay(master))
+    const auto size = mirrorSize(id, masterId);
+    if (refuseConfigurations_ || id == masterId || !size)
         return false;
+    for (SimDisplay* each : {&display(id), &display(masterId)})
+        if (each->bounds.size != *size) {
+            if (!each->sizeBefore)
+                each->sizeBefore = each->bounds.size;
+            each->bounds.size = *size;
+        }
     SimDisplay& copy = display(id);
     copy.mirrored = true;
-    copy.master = master;
+    copy.master = masterId;
     place(placements);
     return true;
 }
@@ -45,9 +78,16 @@ bool Desktop::stopMirroring(DisplayID id, const std::vector<DisplayPlacement>& p
     ++configurations_;
     if (refuseConfigurations_ || !findDisplay(id))
         return false;
+    const auto master = mirroredDisplay(id);
     SimDisplay& copy = display(id);
     copy.mirrored = false;
     copy.master.reset();
+    const bool masterReturns =
+        master && std::none_of(displays_.begin(), displays_.end(),
+                               [&](const SimDisplay& d) { return d.master == master; });
+    for (SimDisplay* each : {&copy, masterReturns ? &display(*master) : nullptr})
+        if (each && each->sizeBefore)
+            each->bounds.size = *std::exchange(each->sizeBefore, std::nullopt);
     place(placements);
     return true;
 }
@@ -66,7 +106,7 @@ std::optional<Size> Desktop::ownSize(DisplayID id) {
     const SimDisplay* found = findDisplay(id);
     if (!found)
         return std::nullopt;
-    return found->bounds.size;
+    return found->sizeBefore.value_or(found->bounds.size);
 }
 
 } // namespace orvane::sim

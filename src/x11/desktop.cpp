@@ -154,9 +154,14 @@ const DisplayLayout& Desktop::layout() {
     if (!std::exchange(layoutStale_, false))
         return layout_;
     layout_ = connection_.randrEventBase
-                  ? readDisplayLayout(connection_.connection, connection_.root)
+                  ? readDisplayLayout(connection_.connection, connection_.root, mirrorCopies_)
                   : DisplayLayout{};
     return layout_;
+}
+
+void Desktop::setMirrorCopies(std::vector<DisplayID> copies) {
+    mirrorCopies_ = std::move(copies);
+    layoutStale_ = true;
 }
 
 std::string Desktop::displayName(DisplayID display) {

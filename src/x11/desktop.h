@@ -75,6 +75,10 @@ public:
     // lists cannot be read and windows are neither decorated nor placed: worth a warning.
     std::optional<std::string> windowManagerName();
 
+    // The displays that this process made mirror copies: a copy that shows all of its
+    // master's area shows the same area as its master, and only this tells the two apart.
+    void setMirrorCopies(std::vector<DisplayID> copies);
+
     // --- platform::Displays ----------------------------------------------------------------
     std::vector<DisplayID> onlineDisplays() override;
     std::vector<DisplayID> activeDisplays() override;
@@ -165,6 +169,7 @@ private:
     ApplicationEvents applications_{connection_, clients_};
     DisplayLayout layout_;
     bool layoutStale_ = true;
+    std::vector<DisplayID> mirrorCopies_;
     bool readAheadPending_ = false;
     bool batching_ = false;
     bool delivering_ = false;

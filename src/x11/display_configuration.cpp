@@ -39,6 +39,20 @@ struct RandrState {
                                         [id](const OutputInfo& o) { return o.id == id; });
         return found == outputs.end() ? nullptr : &*found;
     }
+    // The mode the display shows, when it shows one.
+    std::optional<ModeSize> currentMode(DisplayID id) const {
+        const CrtcState* crtc = shown(id);
+        if (!crtc)
+            return std::nullopt;
+        for (const ModeSize& mode : output(id)->modes)
+            if (mode.id == crtc->mode)
+                return mode;
+        return std::nullopt;
+    }
+    bool showsOwnArea(DisplayID id) const {
+        const auto& active = layout.active();
+        return std::find(active.begin(), active.end(), id) != active.end();
+    }
     // The CRTC that shows the display, when one does.
     const CrtcState* shown(DisplayID id) const {
         const OutputInfo* info = output(id);
@@ -56,15 +70,26 @@ struct RandrState {
     }
 };
 
+// Frames a second: the pixel clock over the pixels of a frame, blanking included.
+double rateOf(const xcb_randr_mode_info_t& mode) {
+    double lines = mode.vtotal;
+    if (mode.mode_flags & XCB_RANDR_MODE_FLAG_DOUBLE_SCAN)
+        lines *= 2;
+    if (mode.mode_flags & XCB_RANDR_MODE_FLAG_INTERLACE)
+        lines /= 2;
+    return mode.htotal && lines > 0 ? double(mode.dot_clock) / (mode.htotal * lines) : 0;
+}
+
 std::vector<ModeSize> modeSizes(const xcb_randr_get_screen_resources_current_reply_t& resources) {
     std::vector<ModeSize> sizes;
     auto it = xcb_randr_get_screen_resources_current_modes_iterator(&resources);
     for (; it.rem; xcb_randr_mode_info_next(&it))
-        sizes.push_back({it.data->id, it.data->width, it.data->height});
+        sizes.push_back({it.data->id, it.data->width, it.data->height, rateOf(*it.data)});
     return sizes;
 }
 
-std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root) {
+std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root,
+                                    const std::vector<DisplayID>& copies) {
     const auto resourcesCookie = xcb_randr_get_screen_resources_current(c, root);
     const auto primaryCookie = xcb_randr_get_output_primary(c, root);
     const auto rangeCookie = xcb_randr_get_screen_size_range(c, root);
@@ -122,7 +147,8 @@ std::optional<RandrState> readState(xcb_connection_t* c, xcb_window_t root) {
     }
     // Automatic monitors are the CRTCs that show an area, which is what a change of them moves;
     // the display space is the desktop's, with its origin at the primary one.
-    state.layout = DisplayLayout(monitorsOfOutputs(shown, primary ? primary->output : XCB_NONE));
+    state.layout =
+        DisplayLayout(monitorsOfOutputs(shown, primary ? primary->output : XCB_NONE), copies);
     return state;
 }
 
@@ -238,8 +264,9 @@ std::optional<Size> finalSize(const RandrState& state, const std::vector<CrtcSta
     return size;
 }
 
-std::optional<RandrState> readOrLog(xcb_connection_t* c, xcb_window_t root) {
-    auto state = readState(c, root);
+std::optional<RandrState> readOrLog(xcb_connection_t* c, xcb_window_t root,
+                                    const std::vector<DisplayID>& copies) {
+    auto state = readState(c, root, copies);
     if (!state)
         log::appLogger().error("Cannot read the display configuration from RandR");
     return state;
@@ -296,21 +323,42 @@ placedCrtcs(const RandrState& state, const std::vector<DisplayPlacement>& placem
     return changes;
 }
 
-// The display's CRTC with another mode, at the place the placements give `place`.
-std::optional<CrtcState> remodelled(const RandrState& state, DisplayID display, std::uint32_t mode,
-                                    Point place) {
+// The display's CRTC with another mode, at the given place.
+std::optional<CrtcState> remodelled(const RandrState& state, DisplayID display,
+                                    const std::optional<ModeSize>& mode, Point place) {
     const CrtcState* crtc = state.shown(display);
-    const OutputInfo* output = state.output(display);
-    if (!crtc || !output)
+    if (!crtc || !mode)
         return std::nullopt;
-    for (const ModeSize& m : output->modes)
-        if (m.id == mode) {
-            CrtcState changed = *crtc;
-            changed.mode = mode;
-            changed.area = {place, {double(m.width), double(m.height)}};
-            return changed;
-        }
+    CrtcState changed = *crtc;
+    changed.mode = mode->id;
+    changed.area = {place, mode->size()};
+    return changed;
+}
+
+// The active display whose area the display shows.
+std::optional<DisplayID> masterOf(const RandrState& state, DisplayID display) {
+    const CrtcState* copy = state.shown(display);
+    if (!copy || state.showsOwnArea(display))
+        return std::nullopt;
+    for (const DisplayID master : state.layout.active())
+        if (inside(copy->area, state.shown(master)->area))
+            return master;
     return std::nullopt;
+}
+
+// Whether a display other than `except` shows a part of the master's area.
+bool mirroredByAnother(const RandrState& state, DisplayID master, DisplayID except) {
+    const CrtcState* shown = state.shown(master);
+    return std::any_of(state.crtcs.begin(), state.crtcs.end(), [&](const auto& entry) {
+        const CrtcState& crtc = entry.second;
+        return crtc.mode != XCB_NONE && crtc.id != shown->id &&
+               crtc.id != state.output(except)->crtc && inside(crtc.area, shown->area);
+    });
+}
+
+std::optional<ModeSize> kept(const std::map<DisplayID, ModeSize>& modes, DisplayID display) {
+    const auto found = modes.find(display);
+    return found == modes.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<Point> placeOf(const std::vector<DisplayPlacement>& placements, DisplayID display) {
@@ -332,7 +380,7 @@ bool applyChanges(xcb_connection_t* c, xcb_window_t root, const RandrState& stat
 } // namespace
 
 bool DisplayConfigurator::arrange(const std::vector<DisplayPlacement>& placements, DisplayID main) {
-    const auto state = readOrLog(connection_, root_);
+    const auto state = readOrLog(connection_, root_, copies_);
     if (!state)
         return false;
     for (const DisplayPlacement& placement : placements)
@@ -346,7 +394,7 @@ bool DisplayConfigurator::arrange(const std::vector<DisplayPlacement>& placement
 
 bool DisplayConfigurator::mirror(DisplayID display, DisplayID master,
                                  const std::vector<DisplayPlacement>& placements) {
-    const auto state = readOrLog(connection_, root_);
+    const auto state = readOrLog(connection_, root_, copies_);
     if (!state)
         return false;
     const CrtcState* shown = state->shown(master);
@@ -356,62 +404,118 @@ bool DisplayConfigurator::mirror(DisplayID display, DisplayID master,
                                display, master);
         return false;
     }
-    const auto mode = mirrorMode(state->output(display)->modes, shown->area.size);
-    const auto copy = mode ? remodelled(*state, display, *mode, *place) : std::nullopt;
+    const auto& masterModes = state->output(master)->modes;
+    const auto size =
+        sharedMirrorSize(state->output(display)->modes, masterModes, shown->area.size);
+    const auto masterBefore = state->currentMode(master);
+    const auto masterMode = !size ? std::nullopt
+                            : masterBefore && masterBefore->size() == *size
+                                ? masterBefore
+                                : modeOfSize(masterModes, *size);
+    const auto copy =
+        masterMode
+            ? remodelled(*state, display,
+                         modeOfSize(state->output(display)->modes, *size, masterMode->rate), *place)
+            : std::nullopt;
     if (!copy) {
-        log::appLogger().error("Display %d has no mode that fits inside display %d", display,
-                               master);
+        log::appLogger().error("Displays %d and %d have no mode of one size in common; the "
+                               "arrangement is left as it is",
+                               display, master);
         return false;
     }
+    std::map<xcb_randr_crtc_t, CrtcState> own{{copy->id, *copy}};
+    const bool masterChanges = masterMode->id != shown->mode;
+    if (masterChanges)
+        own[shown->id] = *remodelled(*state, master, masterMode, *place);
     // A main display that starts to mirror hands the main place to its master.
-    const auto changes = placedCrtcs(*state, placements, {{copy->id, *copy}});
-    if (state->layout.main() == display)
-        return applyChanges(connection_, root_, *state, changes, master);
-    return applyChanges(connection_, root_, *state, changes, std::nullopt);
+    const auto changes = placedCrtcs(*state, placements, own);
+    const bool applied = state->layout.main() == display
+                             ? applyChanges(connection_, root_, *state, changes, master)
+                             : applyChanges(connection_, root_, *state, changes, std::nullopt);
+    if (!applied)
+        return false;
+    if (const auto before = state->currentMode(display))
+        modesBefore_.try_emplace(display, *before);
+    if (masterChanges && masterBefore)
+        modesBefore_.try_emplace(master, *masterBefore);
+    std::erase(copies_, master);
+    if (std::find(copies_.begin(), copies_.end(), display) == copies_.end())
+        copies_.push_back(display);
+    desktop_.setMirrorCopies(copies_);
+    return true;
 }
 
 bool DisplayConfigurator::stopMirroring(DisplayID display,
                                         const std::vector<DisplayPlacement>& placements) {
-    const auto state = readOrLog(connection_, root_);
+    const auto state = readOrLog(connection_, root_, copies_);
     if (!state)
         return false;
     const OutputInfo* output = state->output(display);
-    const auto mode = output ? ownMode(output->modes, output->preferredCount) : std::nullopt;
     const auto place = placeOf(placements, display);
-    const auto own = mode && place ? remodelled(*state, display, mode->id, *place) : std::nullopt;
+    const auto own = output && place ? remodelled(*state, display,
+                                                  ownMode(output->modes, output->preferredCount,
+                                                          kept(modesBefore_, display)),
+                                                  *place)
+                                     : std::nullopt;
     if (!own) {
         log::appLogger().error("Cannot stop the mirroring of display %d: it shows nothing",
                                display);
         return false;
     }
-    return applyChanges(connection_, root_, *state,
-                        placedCrtcs(*state, placements, {{own->id, *own}}), std::nullopt);
+    std::map<xcb_randr_crtc_t, CrtcState> changed{{own->id, *own}};
+    // The master takes back the mode it had before, unless another display still shows it.
+    const auto master = masterOf(*state, display);
+    const auto masterBefore = master ? kept(modesBefore_, *master) : std::nullopt;
+    const OutputInfo* masterOutput = master ? state->output(*master) : nullptr;
+    const auto masterOwn =
+        masterOutput && masterBefore && !mirroredByAnother(*state, *master, display)
+            ? remodelled(*state, *master,
+                         ownMode(masterOutput->modes, masterOutput->preferredCount, masterBefore),
+                         placeOf(placements, *master).value_or(state->shown(*master)->area.origin))
+            : std::nullopt;
+    if (masterOwn)
+        changed[masterOwn->id] = *masterOwn;
+    if (!applyChanges(connection_, root_, *state, placedCrtcs(*state, placements, changed),
+                      std::nullopt))
+        return false;
+    forget(display);
+    if (masterOwn)
+        forget(*master);
+    return true;
+}
+
+void DisplayConfigurator::forget(DisplayID display) {
+    modesBefore_.erase(display);
+    std::erase(copies_, display);
+    desktop_.setMirrorCopies(copies_);
 }
 
 std::optional<Size> DisplayConfigurator::ownSize(DisplayID display) {
-    const auto state = readState(connection_, root_);
+    const auto state = readState(connection_, root_, copies_);
     const OutputInfo* output = state ? state->output(display) : nullptr;
-    const auto mode = output ? ownMode(output->modes, output->preferredCount) : std::nullopt;
+    if (!output)
+        return std::nullopt;
+    const auto before = kept(modesBefore_, display);
+    if (!before && state->showsOwnArea(display))
+        return state->shown(display)->area.size;
+    const auto mode = ownMode(output->modes, output->preferredCount, before);
     if (!mode)
         return std::nullopt;
-    return Size{double(mode->width), double(mode->height)};
+    return mode->size();
+}
+
+std::optional<Size> DisplayConfigurator::mirrorSize(DisplayID display, DisplayID master) {
+    const auto state = readState(connection_, root_, copies_);
+    const CrtcState* shown = state ? state->shown(master) : nullptr;
+    if (!shown || !state->output(display))
+        return std::nullopt;
+    return sharedMirrorSize(state->output(display)->modes, state->output(master)->modes,
+                            shown->area.size);
 }
 
 std::optional<DisplayID> DisplayConfigurator::mirroredDisplay(DisplayID display) {
-    const auto state = readState(connection_, root_);
-    if (!state)
-        return std::nullopt;
-    const auto& active = state->layout.active();
-    if (std::find(active.begin(), active.end(), display) != active.end())
-        return std::nullopt;
-    const CrtcState* copy = state->shown(display);
-    if (!copy)
-        return std::nullopt;
-    for (const DisplayID master : active) {
-        if (inside(copy->area, state->shown(master)->area))
-            return master;
-    }
-    return std::nullopt;
+    const auto state = readState(connection_, root_, copies_);
+    return state ? masterOf(*state, display) : std::nullopt;
 }
 
 } // namespace orvane::x11

@@ -50,7 +50,8 @@ std::vector<MonitorState> monitorsOfOutputs(const std::vector<OutputState>& outp
     return monitors;
 }
 
-DisplayLayout::DisplayLayout(const std::vector<MonitorState>& monitors) {
+DisplayLayout::DisplayLayout(const std::vector<MonitorState>& monitors,
+                             const std::vector<DisplayID>& copies) {
     std::vector<const MonitorState*> shown;
     for (const MonitorState& monitor : monitors)
         if (shows(monitor))
@@ -58,6 +59,9 @@ DisplayLayout::DisplayLayout(const std::vector<MonitorState>& monitors) {
     const MonitorState* mainMonitor = chooseMain(shown);
     if (!mainMonitor)
         return;
+    std::stable_partition(shown.begin(), shown.end(), [&copies](const MonitorState* m) {
+        return std::find(copies.begin(), copies.end(), numberOf(*m)) == copies.end();
+    });
     std::stable_partition(shown.begin(), shown.end(),
                           [mainMonitor](const MonitorState* m) { return m == mainMonitor; });
 

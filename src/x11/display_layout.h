@@ -53,10 +53,14 @@ std::vector<MonitorState> monitorsOfOutputs(const std::vector<OutputState>& outp
 // whose area lies inside the area of one listed before it: online but not active. The main
 // display comes first in both lists: the primary monitor, else the one at the root origin, else
 // the first one. The display space has its origin at the main display's top-left corner.
+// A mirror copy that shows all of its master's area shows the same area as the master, and
+// RandR does not tell which of the two is the copy: the displays known to be copies (`copies`)
+// are listed after the others.
 class DisplayLayout {
 public:
     DisplayLayout() = default;
-    explicit DisplayLayout(const std::vector<MonitorState>& monitors);
+    explicit DisplayLayout(const std::vector<MonitorState>& monitors,
+                           const std::vector<DisplayID>& copies = {});
 
     const std::vector<DisplayID>& online() const { return online_; }
     const std::vector<DisplayID>& active() const { return active_; }

@@ -4,35 +4,71 @@
 #include "x11/display_modes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvane::x11 {
 
-std::optional<std::uint32_t> mirrorMode(const std::vector<ModeSize>& outputModes, Size master) {
-    std::optional<ModeSize> best;
-    for (const ModeSize& mode : outputModes) {
-        if (mode.width > master.width || mode.height > master.height)
-            continue;
-        if (mode.width == master.width && mode.height == master.height)
-            return mode.id;
-        const auto area = [](const ModeSize& m) { return std::uint32_t(m.width) * m.height; };
-        if (!best || area(mode) > area(*best))
-            best = mode;
-    }
-    if (!best)
+namespace {
+
+std::uint32_t area(const ModeSize& mode) {
+    return std::uint32_t(mode.width) * mode.height;
+}
+
+bool hasSize(const std::vector<ModeSize>& modes, Size size) {
+    return std::any_of(modes.begin(), modes.end(),
+                       [size](const ModeSize& m) { return m.size() == size; });
+}
+
+} // namespace
+
+bool ModeSize::sameAs(const ModeSize& other) const {
+    // Rates come from the same timings through the same sum, but a hundredth of a frame a
+    // second is below what any display setting tells apart.
+    return width == other.width && height == other.height && std::abs(rate - other.rate) < 0.01;
+}
+
+std::optional<Size> sharedMirrorSize(const std::vector<ModeSize>& displayModes,
+                                     const std::vector<ModeSize>& masterModes, Size master) {
+    if (hasSize(displayModes, master))
+        return master;
+    std::optional<ModeSize> largest;
+    for (const ModeSize& mode : displayModes)
+        if (hasSize(masterModes, mode.size()) && (!largest || area(mode) > area(*largest)))
+            largest = mode;
+    if (!largest)
         return std::nullopt;
-    return best->id;
+    return largest->size();
+}
+
+std::optional<ModeSize> modeOfSize(const std::vector<ModeSize>& outputModes, Size size,
+                                   double rate) {
+    std::optional<ModeSize> first;
+    for (const ModeSize& mode : outputModes) {
+        if (mode.size() != size)
+            continue;
+        if (mode.sameAs({0, mode.width, mode.height, rate}))
+            return mode;
+        if (!first)
+            first = mode;
+    }
+    return first;
 }
 
 std::optional<ModeSize> ownMode(const std::vector<ModeSize>& outputModes,
-                                std::size_t preferredCount) {
+                                std::size_t preferredCount, const std::optional<ModeSize>& before) {
     if (outputModes.empty())
         return std::nullopt;
+    if (before) {
+        const auto kept = std::find_if(outputModes.begin(), outputModes.end(),
+                                       [&](const ModeSize& m) { return m.sameAs(*before); });
+        if (kept != outputModes.end())
+            return *kept;
+    }
     if (preferredCount > 0)
         return outputModes.front();
     return *std::max_element(
-        outputModes.begin(), outputModes.end(), [](const ModeSize& a, const ModeSize& b) {
-            return std::uint32_t(a.width) * a.height < std::uint32_t(b.width) * b.height;
-        });
+        outputModes.begin(), outputModes.end(),
+        [](const ModeSize& a, const ModeSize& b) { return area(a) < area(b); });
 }
 
 std::optional<Size> screenSizeFor(const std::vector<Rect>& areas, Size smallest, Size largest) {

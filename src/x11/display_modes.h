@@ -18,16 +18,32 @@ struct ModeSize {
     std::uint32_t id = 0;
     std::uint16_t width = 0;
     std::uint16_t height = 0;
+    // Frames a second.
+    double rate = 0;
+
+    Size size() const { return {double(width), double(height)}; }
+    // The same size and rate: the same mode for a person, whatever its number.
+    bool sameAs(const ModeSize& other) const;
 };
 
-// The output's mode that shows exactly the master's area, else its largest mode that fits
-// inside it (its area inside the master's keeps it a copy); nothing when no mode fits.
-std::optional<std::uint32_t> mirrorMode(const std::vector<ModeSize>& outputModes, Size master);
+// The size that a display and the master it mirrors both show, so that the copy shows all of
+// the master's area and nothing beyond it: the master's current size when the display has a mode
+// of that size, else the largest size that both outputs have (as desktops' display settings do
+// for mirroring); nothing when they have none in common.
+std::optional<Size> sharedMirrorSize(const std::vector<ModeSize>& displayModes,
+                                     const std::vector<ModeSize>& masterModes, Size master);
 
-// The mode a display takes when it shows an area of its own again: the first of its preferred
+// The output's mode of that size: the one of the given rate when it has one, else the first
+// listed (the preferred ones come first).
+std::optional<ModeSize> modeOfSize(const std::vector<ModeSize>& outputModes, Size size,
+                                   double rate = 0);
+
+// The mode a display takes when it shows an area of its own again: the one it had before it was
+// mirrored when that is known and the output still has it, else the first of its preferred
 // modes, else (an output that prefers none, as virtual ones do) its largest.
 std::optional<ModeSize> ownMode(const std::vector<ModeSize>& outputModes,
-                                std::size_t preferredCount);
+                                std::size_t preferredCount,
+                                const std::optional<ModeSize>& before = std::nullopt);
 
 // The root window size that holds every area: from the origin to the furthest right and bottom
 // edges, at least the server's smallest size. Nothing beyond the server's largest size.

@@ -137,11 +137,13 @@ std::vector<MonitorState> readOutputMonitors(xcb_connection_t* c, xcb_window_t r
     return monitorsOfOutputs(states, primary ? primary->output : XCB_NONE);
 }
 
-DisplayLayout readDisplayLayout(xcb_connection_t* c, xcb_window_t root) {
+DisplayLayout readDisplayLayout(xcb_connection_t* c, xcb_window_t root,
+                                const std::vector<DisplayID>& copies) {
     // Only the monitors that show an area; a server before RandR 1.5 answers with an error.
     Reply<xcb_randr_get_monitors_reply> monitors(c, xcb_randr_get_monitors(c, root, 1));
     return DisplayLayout(namedByTheirMonitors(c, monitors ? monitorsOf(c, *monitors.get())
-                                                          : readOutputMonitors(c, root)));
+                                                          : readOutputMonitors(c, root)),
+                         copies);
 }
 
 } // namespace orvane::x11

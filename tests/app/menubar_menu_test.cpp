@@ -84,7 +84,7 @@ const OpenAppInCase openAppInCases[] = {
      9,
      false,
      {"> Open App In", "  Main Display", "  ---", "  DUMMY0", "  DUMMY1", "  DUMMY2"}},
-    {"a screen without a name shows its bare number",
+    {"a display without a name shows its bare number",
      std::nullopt,
      true,
      {"> Open App In", "  Main Display [checkmark]", "  ---", "  DUMMY0", "  2", "  DUMMY2"}},
@@ -96,8 +96,10 @@ class OpenAppInTable : public MenubarMenuTest,
 TEST_P(OpenAppInTable, RowsFollowTheChosenDisplay) {
     const OpenAppInCase& c = GetParam();
     threeDisplays();
-    if (c.secondWithoutName)
+    if (c.secondWithoutName) {
         desktop.removeScreenNumber(2);
+        desktop.setName(2, {});
+    }
     makeState();
     state->openAppInDisplay.set(c.chosen);
     EXPECT_EQ(menuText(app::openAppInMenu(*state)), c.expected) << c.behaviour;

@@ -21,6 +21,10 @@ const Arrangement rowOfFour{{1, {{0, 0}, {1920, 1080}}},
                             {4, {{5760, 0}, {1920, 1080}}}};
 const Arrangement column{
     {1, {{0, 0}, {1920, 1080}}}, {2, {{0, 1080}, {2560, 1440}}}, {3, {{0, 2520}, {1280, 1024}}}};
+// The same column with each display centred under the one above.
+const Arrangement centredColumn{{1, {{0, 0}, {1920, 1080}}},
+                                {2, {{-320, 1080}, {2560, 1440}}},
+                                {3, {{320, 2520}, {1280, 1024}}}};
 // Display 3 below display 1, display 2 right of it.
 const Arrangement ell{
     {1, {{0, 0}, {1920, 1080}}}, {2, {{1920, 0}, {2560, 1440}}}, {3, {{0, 1080}, {1280, 1024}}}};
@@ -94,6 +98,9 @@ const ArrangementCase cases[] = {
      mainDisplay(2, 3), Placements{{1, {-1920, 0}}, {3, {0, 0}}, {2, {1280, 0}}}},
     {"a column stays a column, packed from the top, the chosen display in the main one's place",
      column, 3, mainDisplay(1, 3), Placements{{3, {0, 0}}, {2, {0, 1024}}, {1, {0, 2464}}}},
+    {"a centred column stays a centred column, each display under the middle of the one above",
+     centredColumn, 3, mainDisplay(1, 3),
+     Placements{{3, {0, 0}}, {2, {-640, 1024}}, {1, {-320, 2464}}}},
     {"in a row with gaps the gaps close", rowWithGaps, 2, mainDisplay(1, 2), std::nullopt},
     {"in a row with an overlap the displays come apart edge to edge", rowWithOverlap, 3,
      mainDisplay(1, 3), Placements{{3, {0, 0}}, {2, {1280, 0}}, {1, {3840, 0}}}},

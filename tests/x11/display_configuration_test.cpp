@@ -5,113 +5,27 @@
 // four) outputs in a row, read back as the desktop and as xrandr see them, with windows of real
 // clients on the outputs.
 
-#include "core/display_changes.h"
 #include "core/orvane_state.h"
 #include "core/window_helpers.h"
+#include "display_configuration_fixture.h"
 #include "edid_blocks.h"
-#include "test_desktop.h"
-#include "x11/display_configuration.h"
 #include "x11/xcb_reply.h"
 
-#include <algorithm>
-#include <map>
 #include <xcb/randr.h>
 
 namespace orvane::testing {
 namespace {
 
-constexpr std::size_t outputCount = std::size(testOutputSizes);
-
-Size sizeOf(std::size_t output) {
-    const std::string size = testOutputSizes[output];
-    const auto x = size.find('x');
-    return {std::stod(size.substr(0, x)), std::stod(size.substr(x + 1))};
-}
-
-std::string outputName(std::size_t output) {
-    return "DUMMY" + std::to_string(output);
-}
-
-std::string area(Size size, double x, double y) {
-    return std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + "+" +
-           std::to_string(int(x)) + "+" + std::to_string(int(y));
-}
-
-class X11DisplayConfiguration : public X11DesktopTest {
-protected:
-    void SetUp() override {
-        X11DesktopTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        configurator.emplace(desktop().xcbConnection(), desktop().rootWindow());
-        wired.emplace(platform::current());
-        wired->displayConfiguration = &*configurator;
-        platform::install(&*wired);
-        for (std::size_t i = 0; i < outputCount; ++i)
-            ids.push_back(displayNamed(outputName(i)));
-    }
-
-    // What xrandr reads from the server: each output's area ("WxH+X+Y") and which is primary.
-    std::map<std::string, std::string> xrandrAreas() {
-        std::map<std::string, std::string> areas;
-        const std::string text = run({"xrandr", "--current"});
-        std::size_t at = 0;
-        while ((at = text.find("DUMMY", at)) != std::string::npos) {
-            const std::size_t end = text.find('\n', at);
-            const std::string line = text.substr(at, end - at);
-            at = end;
-            const std::string name = line.substr(0, line.find(' '));
-            const bool primary = line.find(" primary ") != std::string::npos;
-            const std::size_t geometry = line.find_first_of("0123456789", name.size());
-            if (geometry == std::string::npos || line.find('+', geometry) == std::string::npos)
-                continue;
-            const std::string shown = line.substr(geometry, line.find(' ', geometry) - geometry);
-            areas[name] = shown + (primary ? " primary" : "");
-        }
-        return areas;
-    }
-    std::string screenSize() {
-        const std::string text = run({"xrandr", "--current"});
-        const std::size_t at = text.find("current ");
-        return text.substr(at + 8, text.find(',', at) - at - 8);
-    }
-    // The row the desktop starts with, left to right, the first primary.
-    std::map<std::string, std::string> startingRow() {
-        std::map<std::string, std::string> row;
-        double x = 0;
-        for (std::size_t i = 0; i < outputCount; ++i) {
-            row[outputName(i)] = area(sizeOf(i), x, 0) + (i == 0 ? " primary" : "");
-            x += sizeOf(i).width;
-        }
-        return row;
-    }
-    Arrangement activeInPlace() {
-        Arrangement placed;
-        for (const DisplayID id : desktop().activeDisplays())
-            placed.push_back({id, desktop().bounds(id)});
-        return placed;
-    }
-    // The desktop's connection has seen the change the server announced.
-    bool desktopSees(std::size_t activeCount) {
-        return handleEventsUntil([&] { return desktop().activeDisplays().size() == activeCount; });
-    }
-
-    std::optional<x11::DisplayConfigurator> configurator;
-    std::optional<platform::Platform> wired;
-    std::vector<DisplayID> ids;
-    MirroredArrangements memory;
-};
-
 TEST_F(X11DisplayConfiguration, MirroringTheMiddleOutputLeavesNoGapAndStoppingRestoresTheRow) {
     ASSERT_TRUE(startMirroring(ids[1], ids[0], memory))
         << ::testing::PrintToString(logs.texts("App"));
-    // The copy shows the largest of its modes that fits inside DUMMY0: 1024x768.
-    std::map<std::string, std::string> expected{{"DUMMY1", "1024x768+0+0"}};
-    double x = 0, height = 0;
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        if (i == 1)
-            continue;
-        expected[outputName(i)] = area(sizeOf(i), x, 0) + (i == 0 ? " primary" : "");
+    // DUMMY1 has no mode of DUMMY0's size: both show the largest size they have in common,
+    // 1024x768, and the copy shows all of DUMMY0's area.
+    std::map<std::string, std::string> expected{{"DUMMY0", "1024x768+0+0 primary"},
+                                                {"DUMMY1", "1024x768+0+0"}};
+    double x = 1024, height = 768;
+    for (std::size_t i = 2; i < outputCount; ++i) {
+        expected[outputName(i)] = area(sizeOf(i), x, 0);
         x += sizeOf(i).width;
         height = std::max(height, sizeOf(i).height);
     }
@@ -125,6 +39,95 @@ TEST_F(X11DisplayConfiguration, MirroringTheMiddleOutputLeavesNoGapAndStoppingRe
     EXPECT_EQ(xrandrAreas(), startingRow());
     EXPECT_TRUE(desktopSees(outputCount));
     EXPECT_EQ(configurator->mirroredDisplay(ids[1]), std::nullopt);
+}
+
+// Pins a fault: with the windows left where they were, a window on the output right of the
+// mirrored one ended off every output once the row closed up, and again when it opened.
+TEST_F(X11DisplayConfiguration, WindowsStayOnTheirOutputsThroughAMirrorAndItsEnd) {
+    const std::vector<WindowID> windows = windowOnEachOutput();
+    ASSERT_EQ(windows.size(), outputCount);
+    // The windows right of the mirrored output, and where they stand on their outputs.
+    const auto relativeFrames = [&] {
+        std::vector<Rect> frames;
+        for (std::size_t i = 2; i < outputCount; ++i) {
+            const Rect frame = frameOf(windows[i]).value_or(Rect{});
+            const Rect display = desktop().bounds(ids[i]);
+            frames.push_back(
+                {{frame.minX() - display.minX(), frame.minY() - display.minY()}, frame.size});
+        }
+        return frames;
+    };
+    const std::vector<Rect> before = relativeFrames();
+    const auto stayed = [&] {
+        return waitUntil([&] {
+            const std::vector<Rect> now = relativeFrames();
+            for (std::size_t i = 0; i < now.size(); ++i)
+                if (std::abs(now[i].minX() - before[i].minX()) > 2 ||
+                    std::abs(now[i].minY() - before[i].minY()) > 2)
+                    return false;
+            return true;
+        });
+    };
+
+    ASSERT_TRUE(startMirroring(ids[1], ids[0], memory))
+        << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    EXPECT_TRUE(stayed()) << ::testing::PrintToString(relativeFrames());
+    EXPECT_EQ(windowsNotWhole(windows), "");
+
+    ASSERT_TRUE(endMirroring(ids[1], memory)) << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(desktopSees(outputCount));
+    EXPECT_TRUE(stayed()) << ::testing::PrintToString(relativeFrames());
+    EXPECT_EQ(windowsNotWhole(windows), "");
+}
+
+// The low-resolution display mirroring the large one shows all of it, and Stop Mirroring gives
+// both their own modes. Also pins a fault: the display came back at its largest mode (its first
+// where it prefers one), not at its own, which Orvane now keeps by size and rate.
+TEST_F(X11DisplayConfiguration, AMirrorShowsAllOfItsMasterAndStoppingGivesBothTheirOwnModes) {
+    // DUMMY2 can also show 2048x1536, and 1280x1024 at 75 Hz.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> extraModes{
+        {"orvane-test-2048x1536",
+         {"267.25", "2048", "2208", "2424", "2800", "1536", "1539", "1543", "1592", "-hsync",
+          "+vsync"}},
+        {"orvane-test-1280x1024-75",
+         {"138.75", "1280", "1368", "1504", "1728", "1024", "1027", "1034", "1072", "-hsync",
+          "+vsync"}}};
+    for (const auto& [name, timings] : extraModes)
+        addMode("DUMMY2", name, timings);
+
+    const std::vector<WindowID> windows = windowOnEachOutput(500, 400);
+    ASSERT_EQ(windows.size(), outputCount);
+
+    ASSERT_TRUE(startMirroring(ids[2], ids[1], memory))
+        << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    auto areas = xrandrAreas();
+    EXPECT_EQ(areas["DUMMY2"], areas["DUMMY1"]) << "the copy does not show all of its master";
+    EXPECT_EQ(configurator->mirroredDisplay(ids[2]), ids[1]);
+    EXPECT_TRUE(isWhole(activeInPlace()));
+    EXPECT_EQ(windowsNotWhole(windows), "");
+
+    ASSERT_TRUE(endMirroring(ids[2], memory)) << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(desktopSees(outputCount));
+    EXPECT_EQ(xrandrAreas(), startingRow());
+    EXPECT_EQ(currentMode("DUMMY1"), "orvane-2560x1440");
+    EXPECT_EQ(currentMode("DUMMY2"), "orvane-1280x1024");
+    EXPECT_EQ(windowsNotWhole(windows), "");
+}
+
+// A copy that shows all of its master's area shows the same area as the master; the desktop
+// still tells which of the two is the copy, also when the copy comes first among the outputs.
+TEST_F(X11DisplayConfiguration, AnOutputMirroringOneAfterItIsTheCopy) {
+    ASSERT_TRUE(startMirroring(ids[1], ids[2], memory))
+        << ::testing::PrintToString(logs.texts("App"));
+    ASSERT_TRUE(desktopSees(outputCount - 1));
+    const auto active = desktop().activeDisplays();
+    EXPECT_NE(std::find(active.begin(), active.end(), ids[2]), active.end());
+    EXPECT_EQ(std::find(active.begin(), active.end(), ids[1]), active.end());
+    EXPECT_EQ(configurator->mirroredDisplay(ids[1]), ids[2]);
+    ASSERT_TRUE(endMirroring(ids[1], memory)) << ::testing::PrintToString(logs.texts("App"));
+    EXPECT_EQ(xrandrAreas(), startingRow());
 }
 
 TEST_F(X11DisplayConfiguration, AnOutputMirroredElsewhereGoesToTheEndOfTheRowWhenItStops) {
@@ -166,17 +169,14 @@ TEST_F(X11DisplayConfiguration, MainDisplayOnAColumnKeepsEveryDisplayTouchingAno
 // run of three, icewm, still taking the new arrangement, put DUMMY1's window at the old left edge
 // of DUMMY2 rather than where it was sent, and left it there.
 TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMain) {
-    std::vector<Logo> logos;
+    const std::vector<WindowID> windows = windowOnEachOutput();
+    ASSERT_EQ(windows.size(), outputCount);
     std::vector<Point> relative;
-    double x = 0;
     for (std::size_t i = 0; i < outputCount; ++i) {
-        logos.push_back(startLogo(int(x) + 100 + 20 * int(i), 150 + 30 * int(i)));
-        ASSERT_NE(logos.back().window, 0u);
-        const auto frame = frameOf(logos.back().window);
+        const auto frame = frameOf(windows[i]);
         ASSERT_TRUE(frame);
         const Rect display = desktop().bounds(ids[i]);
         relative.push_back({frame->minX() - display.minX(), frame->minY() - display.minY()});
-        x += sizeOf(i).width;
     }
     const std::size_t chosen = outputCount - 1;
     ASSERT_TRUE(changeMainDisplay(ids[chosen])) << ::testing::PrintToString(logs.texts("App"));
@@ -184,11 +184,11 @@ TEST_F(X11DisplayConfiguration, EveryWindowStaysOnItsOutputWhenAnotherBecomesMai
     for (std::size_t i = 0; i < outputCount; ++i) {
         const Rect display = desktop().bounds(ids[i]);
         bool stayed = waitUntil([&] {
-            const auto frame = frameOf(logos[i].window);
+            const auto frame = frameOf(windows[i]);
             return frame && std::abs(frame->minX() - display.minX() - relative[i].x) <= 2 &&
                    std::abs(frame->minY() - display.minY() - relative[i].y) <= 2;
         });
-        const Rect frame = frameOf(logos[i].window).value_or(Rect{});
+        const Rect frame = frameOf(windows[i]).value_or(Rect{});
         EXPECT_TRUE(stayed) << outputName(i) << " at " << display.minX() << "," << display.minY()
                             << ", window at " << frame.minX() << "," << frame.minY() << ", was at "
                             << relative[i].x << "," << relative[i].y << " on it";
@@ -261,9 +261,9 @@ TEST_F(X11DisplayConfiguration, FullscreenAndMaximisedWindowsStaySoOnTheirOutput
 TEST_F(X11DisplayConfiguration, AChangeWithALargeModeIsApplied) {
     // 7680x4320 beside the others: a screen of 10880x4320 (12800x4320 with four outputs), which
     // the driver shows.
-    run({"xrandr", "--current", "--newmode", "orvane-large", "2892.50", "7680", "8376", "9232",
-         "10784", "4320", "4323", "4328", "4471", "-hsync", "+vsync"});
-    run({"xrandr", "--current", "--addmode", "DUMMY1", "orvane-large"});
+    addMode("DUMMY1", "orvane-large",
+            {"2892.50", "7680", "8376", "9232", "10784", "4320", "4323", "4328", "4471", "-hsync",
+             "+vsync"});
     std::vector<std::string> large{"xrandr", "--current", "--output",
                                    "DUMMY1", "--mode",    "orvane-large"};
     double right = sizeOf(0).width + 7680;
@@ -278,21 +278,6 @@ TEST_F(X11DisplayConfiguration, AChangeWithALargeModeIsApplied) {
     const bool applied = changeMainDisplay(ids[1]);
     const auto areas = xrandrAreas();
     const auto lines = logs.texts("App");
-    // Put the row back without the large mode, which would be DUMMY1's own size in later tests.
-    std::vector<std::string> row{"xrandr", "--current"};
-    double x = 0;
-    for (std::size_t i = 0; i < outputCount; ++i) {
-        const std::string size = testOutputSizes[i];
-        row.insert(row.end(), {"--output", outputName(i), "--mode", "orvane-" + size, "--pos",
-                               std::to_string(int(x)) + "x0"});
-        if (i == 0)
-            row.push_back("--primary");
-        x += sizeOf(i).width;
-    }
-    run(row);
-    run({"xrandr", "--current", "--delmode", "DUMMY1", "orvane-large"});
-    run({"xrandr", "--current", "--rmmode", "orvane-large"});
-
     ASSERT_TRUE(applied) << ::testing::PrintToString(lines);
     EXPECT_EQ(areas.at("DUMMY1"), "7680x4320+0+0 primary");
     EXPECT_EQ(areas.at("DUMMY0"), "1920x1080+7680+0");

@@ -133,6 +133,20 @@ TEST(DisplayLayout, ListsAndBoundsFollowTheMonitorsTheirMirrorsAndTheMainDisplay
 
 // A server without monitors: the outputs whose CRTC shows an area stand for them, whatever
 // their connection reads (outputs turned on read "disconnected" until a client probes them).
+// A copy that shows all of its master's area shows the same area as the master, and the server
+// lists the two in the order of their CRTCs: the displays known to be copies are the copies.
+TEST(DisplayLayout, OfTwoMonitorsOfOneAreaTheKnownCopyIsTheMirror) {
+    const std::vector<MonitorState> monitors{monitor(1, {{0, 0}, {1920, 1080}}, true),
+                                             monitor(2, {{1920, 0}, {1024, 768}}),
+                                             monitor(3, {{1920, 0}, {1024, 768}})};
+    EXPECT_EQ(DisplayLayout(monitors).active(), (std::vector<DisplayID>{1, 2}));
+    const DisplayLayout known(monitors, {2});
+    EXPECT_EQ(known.active(), (std::vector<DisplayID>{1, 3}));
+    EXPECT_EQ(known.online(), (std::vector<DisplayID>{1, 3, 2}));
+    EXPECT_EQ(known.bounds(2), (Rect{{1920, 0}, {1024, 768}}));
+    EXPECT_EQ(known.name(2), "OUT2");
+}
+
 TEST(DisplayLayout, WithoutMonitorsEveryOutputShowingAnAreaIsADisplay) {
     const std::vector<OutputState> outputs = {
         {10, "DUMMY0", Rect{{0, 0}, {1920, 1080}}},

@@ -9,23 +9,39 @@
 namespace orvane::x11 {
 namespace {
 
-const std::vector<ModeSize> modes{{1, 1920, 1080}, {2, 1280, 1024}, {3, 1024, 768}, {4, 800, 600}};
+const std::vector<ModeSize> modes{{1, 1920, 1080, 60},
+                                  {2, 1280, 1024, 60.02},
+                                  {3, 1024, 768, 60},
+                                  {4, 800, 600, 60.32},
+                                  {5, 1280, 1024, 75.02}};
 
-TEST(MirrorMode, TheModeOfTheMastersSizeElseTheLargestThatFitsInside) {
-    EXPECT_EQ(mirrorMode(modes, {1280, 1024}), 2u);
-    EXPECT_EQ(mirrorMode(modes, {2560, 1440}), 1u);
-    // 1280x1024 fits inside 1680x1050 and is the largest that does.
-    EXPECT_EQ(mirrorMode(modes, {1680, 1050}), 2u);
-    // 1280x1024 is taller than 1000: the largest that fits is 1024x768.
-    EXPECT_EQ(mirrorMode(modes, {1600, 1000}), 3u);
-    EXPECT_EQ(mirrorMode(modes, {640, 480}), std::nullopt);
+TEST(SharedMirrorSize, TheMastersSizeWhenTheCopyHasItElseTheLargestBothHave) {
+    const std::vector<ModeSize> wide{{7, 2560, 1440, 60}, {8, 1024, 768, 60}, {9, 800, 600, 60}};
+    EXPECT_EQ(sharedMirrorSize(modes, wide, {1920, 1080}), (Size{1920, 1080}));
+    // The copy lacks 2560x1440: both show the largest size they have in common.
+    EXPECT_EQ(sharedMirrorSize(modes, wide, {2560, 1440}), (Size{1024, 768}));
+    // A master shown at another than its largest size keeps that size when the copy has it.
+    EXPECT_EQ(sharedMirrorSize(modes, wide, {800, 600}), (Size{800, 600}));
+    EXPECT_EQ(sharedMirrorSize(modes, {{7, 2560, 1440, 60}}, {2560, 1440}), std::nullopt);
 }
 
-TEST(OwnMode, ThePreferredModeElseTheLargest) {
-    const std::vector<ModeSize> listed{{3, 1024, 768}, {1, 1920, 1080}, {4, 800, 600}};
+TEST(ModeOfSize, TheOneOfTheRateElseTheFirstListed) {
+    EXPECT_EQ(modeOfSize(modes, {1280, 1024}, 75.02)->id, 5u);
+    EXPECT_EQ(modeOfSize(modes, {1280, 1024}, 50)->id, 2u);
+    EXPECT_EQ(modeOfSize(modes, {1280, 1024})->id, 2u);
+    EXPECT_EQ(modeOfSize(modes, {2560, 1440}), std::nullopt);
+}
+
+TEST(OwnMode, TheModeItHadElseThePreferredModeElseTheLargest) {
+    const std::vector<ModeSize> listed{{3, 1024, 768, 60}, {1, 1920, 1080, 60}, {4, 800, 600, 60}};
     EXPECT_EQ(ownMode(listed, 1)->id, 3u);
     EXPECT_EQ(ownMode(listed, 0)->id, 1u);
     EXPECT_EQ(ownMode({}, 0), std::nullopt);
+    // The mode it had is known by its size and rate, whatever number the server gives it now.
+    EXPECT_EQ(ownMode(modes, 1, ModeSize{42, 1280, 1024, 75.02})->id, 5u);
+    EXPECT_EQ(ownMode(modes, 0, ModeSize{42, 800, 600, 60.32})->id, 4u);
+    // That mode is gone: the preferred one.
+    EXPECT_EQ(ownMode(modes, 1, ModeSize{42, 1280, 1024, 85})->id, 1u);
 }
 
 TEST(ScreenSize, HoldsEveryAreaWithinTheServersLimits) {

@@ -189,8 +189,11 @@ TEST_F(Tray, MirrorDisplayMirrorsAnOutputAndStopMirroringUndoesIt) {
     keys({"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Right", "Down"});
     screenshot(menusArea(), "tray-mirror-display.png");
     keys({"Return"});
+    // DUMMY2 lacks DUMMY1's 2560x1440: both show 1024x768, the largest size they share.
     EXPECT_TRUE(eventually([&] {
-        return xrandr().find("DUMMY2 connected 1280x1024+1920+0") != std::string::npos;
+        const std::string outputs = xrandr();
+        return outputs.find("DUMMY1 connected 1024x768+1920+0") != std::string::npos &&
+               outputs.find("DUMMY2 connected 1024x768+1920+0") != std::string::npos;
     })) << xrandr()
         << log();
 
@@ -206,7 +209,9 @@ TEST_F(Tray, MirrorDisplayMirrorsAnOutputAndStopMirroringUndoesIt) {
     // Mirror Display > (DUMMY0 inert, DUMMY1,) the mirror copy > Stop Mirroring
     keys({"Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Right", "Return"});
     EXPECT_TRUE(eventually([&] {
-        return xrandr().find("DUMMY2 connected 1280x1024+4480+0") != std::string::npos;
+        const std::string outputs = xrandr();
+        return outputs.find("DUMMY1 connected 2560x1440+1920+0") != std::string::npos &&
+               outputs.find("DUMMY2 connected 1280x1024+4480+0") != std::string::npos;
     })) << xrandr()
         << log();
 

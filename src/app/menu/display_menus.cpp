@@ -71,7 +71,7 @@ void stopMirroring(OrvaneState& state, DisplayID display) {
 MenuItem mainDisplayMenu(OrvaneState& state) {
     std::vector<MenuItem> rows;
     for (const DisplayID display : state.onlineDisplays.get()) {
-        const auto name = getScreenName(display);
+        const auto name = knownDisplayName(display);
         const auto choose = [&state, display] { makeMainDisplay(state, display); };
         auto row = name ? MenuItem::item(*name, choose)
                         : MenuItem::item(textKey("Menu", "Display: %1"), choose)

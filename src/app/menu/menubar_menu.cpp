@@ -41,7 +41,7 @@ MenuItem openAppInMenu(OrvaneState& state) {
             .withCheck(!chosen),
         MenuItem::divider()};
     for (const DisplayID display : state.onlineDisplays.get()) {
-        const auto name = getScreenName(display);
+        const auto name = knownDisplayName(display);
         rows.push_back(MenuItem::item(name ? *name : std::to_string(display), [&state, display] {
                            state.openAppInDisplay.set(display);
                        }).withCheck(chosen == display));
