@@ -42,10 +42,11 @@ class DesktopEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         // The window manager that the build names for this test binary.
-        std::vector<std::string> arguments{"--wm", ORVANE_TEST_WINDOW_MANAGER};
-        if (!testDesktopKind.empty())
-            arguments.emplace_back(testDesktopKind);
-        arguments.insert(arguments.end(), std::begin(testOutputSizes), std::end(testOutputSizes));
+        std::vector<std::string> arguments{"--wm", std::string(testDesktop.windowManager)};
+        if (!testDesktop.kind.empty())
+            arguments.emplace_back(testDesktop.kind);
+        arguments.insert(arguments.end(), testDesktop.outputSizes.begin(),
+                         testDesktop.outputSizes.end());
         desktop = std::make_unique<VirtualDesktop>(arguments);
         if (!desktop->running())
             return;
@@ -187,13 +188,13 @@ void X11DesktopTest::TearDown() {
 // Puts the outputs back as the desktop started, for the tests that run after this one in the
 // same process.
 void X11DesktopTest::restoreArrangement() {
-    if (testDesktopKind == "--xvfb")
+    if (testDesktop.kind == "--xvfb")
         return;
     // Without a probe, which would make the outputs of a desktop that nobody probed connected.
     std::vector<std::string> argv{"xrandr", "--current"};
     int x = 0;
-    for (std::size_t i = 0; i < std::size(testOutputSizes); ++i) {
-        const std::string size = testOutputSizes[i];
+    for (std::size_t i = 0; i < testDesktop.outputSizes.size(); ++i) {
+        const std::string size = testDesktop.outputSizes[i];
         argv.insert(argv.end(), {"--output", "DUMMY" + std::to_string(i), "--mode",
                                  "orvane-" + size, "--pos", std::to_string(x) + "x0"});
         if (i == 0)

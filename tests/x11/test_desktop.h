@@ -10,6 +10,7 @@
 // connection, ends the clients it started and leaves the outputs as it found them. When Xorg
 // cannot start the tests are skipped, unless ORVANE_REQUIRE_X11=1 asks for a failure instead.
 
+#include "desktop_choice.h"
 #include "log_capture.h"
 #include "processes.h"
 #include "sim/sim_platform.h"
@@ -25,17 +26,6 @@
 #include <vector>
 
 namespace orvane::testing {
-
-#ifndef ORVANE_TEST_FOUR_OUTPUTS
-inline constexpr const char* testOutputSizes[] = {"1920x1080", "2560x1440", "1280x1024"};
-#else
-// For the tests that the build runs again with a fourth output.
-inline constexpr const char* testOutputSizes[] = {"1920x1080", "2560x1440", "1280x1024",
-                                                  "1920x1080"};
-#endif
-// The kind of desktop that the build names for this test binary: an option of
-// scripts/test-desktop (--unprobed, --xvfb), or nothing for the Xorg desktop as it is set up.
-inline constexpr std::string_view testDesktopKind = ORVANE_TEST_DESKTOP_KIND;
 
 // A desktop started by scripts/test-desktop; stopped when the value goes away.
 class VirtualDesktop {
