@@ -103,6 +103,12 @@ public:
                 return static_cast<int>(index);
         return -1;
     }
+    // The focus of the bar is its current tab's, as a screen reader follows it from tab to tab.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = false;
+        return state;
+    }
     // Named, as Qt's own tab bar is, by its current tab.
     QString text(QAccessible::Text kind) const override {
         const QString own = QAccessibleWidget::text(kind);

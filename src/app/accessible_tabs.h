@@ -5,8 +5,8 @@
 
 // What a screen reader is told of a tab widget, so that one object holds the focus: Qt reports its
 // current tab as focused wherever the focus is, and the tab widget as focused with its tab bar,
-// its focus proxy. Here the current tab holds the focus only while the tab bar has it, and the
-// tab widget is a container that takes no focus of its own.
+// its focus proxy. Here the current tab alone holds the focus while the tab bar has it, and the
+// tab bar and the tab widget around it report none of their own.
 
 namespace orvane::app {
 

@@ -49,17 +49,17 @@ bool isModifierKey(const QKeyEvent& event) {
 // layout switch and so sets no modifier of its own: the Alt key stays Alt.
 ModifierFlags modifierAt(std::optional<std::uint16_t> keyCode) {
     switch (keyCode.value_or(unassignedKeyCode)) {
-    case 54:
-    case 55:
+    case 54: // right Super
+    case 55: // left Super
         return modifierFlag::command;
-    case 56:
-    case 60:
+    case 56: // left Shift
+    case 60: // right Shift
         return modifierFlag::shift;
-    case 58:
-    case 61:
+    case 58: // left Alt
+    case 61: // right Alt
         return modifierFlag::option;
-    case 59:
-    case 62:
+    case 59: // left Control
+    case 62: // right Control
         return modifierFlag::control;
     default:
         return 0;

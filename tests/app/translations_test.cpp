@@ -81,7 +81,8 @@ TEST(Translations, TheTemplateHoldsTheTextsThatTheProgramLooksUp) {
          {"Menu|To %1", "Menu|Display: %1", "Menu|Settings", "ShortcutRecorder|%1, %2",
           "ShortcutRecorder|Recording", "ShortcutRecorder|No shortcut",
           "ShortcutRecorder|Cancel Recording", "ShortcutRecorder|Clear Shortcut",
-          "ShortcutRecorder|Not saved: %1", "ShortcutsTab|%1: %2"})
+          "ShortcutRecorder|Not saved: %1", "ShortcutRecorder|Add Ctrl, Alt or Super to this key",
+          "ShortcutsTab|%1: %2"})
         EXPECT_TRUE(texts.contains(text)) << text;
 }
 

@@ -19,6 +19,7 @@ constexpr std::uint16_t keyD = 2;
 constexpr std::uint16_t keyK = 40;
 constexpr std::uint16_t tabKey = 48;
 constexpr std::uint16_t returnKey = 36;
+constexpr std::uint16_t keyY = 16;
 constexpr const char* refusedShiftAlone = "Add Ctrl, Alt or Super to this key";
 constexpr std::uint16_t xControlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 constexpr const char* rowNames[] = {
@@ -346,18 +347,41 @@ TEST_F(SettingsShortcuts, ControlAltReturnReadsControlAltReturn) {
     save(settledPicture(), "shortcut-return.png");
 }
 
+// The key's name is the current layout's, also after the layout changed while Orvane runs: the
+// key beside T is Y under us and Z under de.
+TEST_F(SettingsShortcuts, KeyNamesFollowTheLayoutWhileOrvaneRuns) {
+    loadLayouts({"-layout", "us"});
+    ASSERT_NE(settings = openSettings(), 0u);
+    ASSERT_EQ(recordWithTheKeyboard(), "0");
+    other->typeWith({controlKey, optionKey}, keyY);
+    EXPECT_TRUE(eventually([&] { return storedKeys(0) == "1|1|0|0|16\n"; })) << storedKeys(0);
+    EXPECT_EQ(firstRecorderSays("Ctrl+Alt+Y"), "Ctrl+Alt+Y") << log();
+
+    run({"setxkbmap", "-layout", "de"});
+    EXPECT_EQ(firstRecorderSays("Ctrl+Alt+Z"), "Ctrl+Alt+Z") << log();
+    run({"setxkbmap", "-layout", "us"});
+    EXPECT_EQ(firstRecorderSays("Ctrl+Alt+Y"), "Ctrl+Alt+Y") << log();
+}
+
 // A screen reader finds each recorder as a push button, one object with the focus, and a name on
 // everything it can focus.
 TEST_F(SettingsShortcuts, RecordersArePushButtonsAndOneObjectHoldsTheFocus) {
     ASSERT_NE(settings = openSettings(), 0u);
-    keys({"ctrl+Tab", "Tab"});
+    keys({"ctrl+Tab"});
+    // On the tab bar, the focus is the current tab's alone.
+    std::vector<AccessibleObject> focused;
+    EXPECT_TRUE(eventually([&] {
+        focused = objectsThat(AccessibleState::focused);
+        return focused.size() == 1 && tree().roleName(focused.front()) == "page tab";
+    })) << listed(focused);
+    keys({"Tab"});
     EXPECT_TRUE(eventually([&] { return firstRecorderHasTheFocus(); })) << log();
     std::vector<AccessibleObject> found;
     ASSERT_TRUE(eventually([&] { return (found = recorders()).size() == 6; })) << found.size();
     for (const AccessibleObject& recorder : found)
         EXPECT_EQ(tree().roleName(recorder), "push button") << tree().name(recorder);
 
-    const auto focused = objectsThat(AccessibleState::focused);
+    focused = objectsThat(AccessibleState::focused);
     EXPECT_EQ(focused, std::vector<AccessibleObject>{found.front()}) << listed(focused);
     std::vector<AccessibleObject> unnamed;
     for (const AccessibleObject& object : objectsThat(AccessibleState::focusable))
