@@ -270,11 +270,19 @@ TEST_F(XfceTray, AMenuThatGrewOpensWholeTheFirstTime) {
         const std::vector<FoundWindow> menus = clickForMenu(*icon, 1);
         if (menus.empty())
             return {};
-        // Drawn once the panel has laid it out: the same picture twice in a row.
+        // Drawn once the panel has laid it out: rows on it (a window not painted yet is of one
+        // colour), and the same picture twice in a row.
+        const auto painted = [](const QImage& image) {
+            int marked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    marked += image.pixel(x, y) != image.pixel(0, 0) ? 1 : 0;
+            return marked > image.width() * image.height() / 50;
+        };
         QImage shown;
         eventually([&] {
             const QImage now = grab(menus.front().area);
-            const bool settled = !shown.isNull() && now == shown;
+            const bool settled = !shown.isNull() && now == shown && painted(now);
             shown = now;
             return settled;
         });
