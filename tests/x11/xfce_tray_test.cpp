@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace orvane::testing {
@@ -258,12 +259,42 @@ TEST_F(XfceTray, AMenuThatGrewOpensWholeTheFirstTime) {
     };
     const std::size_t before = rows(menuLayout());
 
+    // The menu's announcements and the panel's reads of it, to open the menu once the panel has
+    // read it after the last change, as a person opens it a while after switching applications.
+    const std::string panelName =
+        bus({"--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+             "org.freedesktop.DBus.GetNameOwner", "org.kde.StatusNotifierWatcher"});
+    const std::string host = panelName.substr(2, panelName.find('\'', 2) - 2);
+    const auto traffic = data / "menu-traffic";
+    startClient(
+        {"sh", "-c",
+         "exec stdbuf -oL dbus-monitor --session \"interface='com.canonical.dbusmenu'\" >\"$0\"",
+         traffic.string()});
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(traffic); }));
+
     constexpr int grown = 5;
     for (int index = 0; index < grown; ++index)
         activate(startLogo(100 + 40 * index, 100 + 40 * index).window);
     std::string layout;
     EXPECT_TRUE(eventually([&] { return rows(layout = menuLayout()) == before + grown; }))
         << "the closed menu does not hold the recent applications: " << layout;
+    // dbus-monitor writes a line per message, with its sender and member.
+    const auto panelReadAfterLastChange = [&](const std::string& seen) {
+        const auto changed = seen.rfind("path=/Menu; interface=com.canonical.dbusmenu; "
+                                        "member=LayoutUpdated");
+        if (changed == std::string::npos)
+            return false;
+        std::istringstream lines(seen.substr(changed));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("sender=" + host + " ") != std::string::npos &&
+                line.find("member=GetLayout") != std::string::npos)
+                return true;
+        return false;
+    };
+    std::string seen;
+    EXPECT_TRUE(eventually([&] { return panelReadAfterLastChange(seen = readFile(traffic)); }))
+        << "the panel did not read the menu after its last change (panel " << host << ")\n"
+        << seen;
 
     // Where the menu opened and what it showed.
     const auto openOnce = [&](const std::string& picture) -> std::pair<Rect, QImage> {
