@@ -25,6 +25,7 @@ and size relative to its display.")
 # installs there too.
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/strip-notes.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The first packaging of each upstream version: the package holds a Debian changelog of its own.
@@ -34,9 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORVANE_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Every icon of Orvane is an SVG picture, which Qt draws with the plug-ins of libqt6svg6: without
-# them the tray shows a text label and the menus lose their icons. The Help menu opens its pages
-# with xdg-open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
+# them the tray shows a text label and the menus lose their icons. That package also holds the
+# QtSvg library the program links, so dpkg-shlibdeps names it already (scripts/check-package
+# checks that it stands there once). The Help menu opens its pages with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 
 # What Debian asks of every package beside the program: a machine-readable copyright file, a

@@ -32,7 +32,7 @@ check_format() {
 build_package() {
     local build=$1
     cmake --build "$build" --parallel "$(nproc)" --target orvane orvane_manual \
-        orvane_debian_changelog >&2
+        orvane_debian_changelog orvane_changelog >&2
     rm -f "$build"/orvane_*.deb
     cpack -G DEB -B "$build" --config "$build/CPackConfig.cmake" >&2
     ls "$build"/orvane_*.deb

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace orvane::testing {
@@ -258,23 +259,61 @@ TEST_F(XfceTray, AMenuThatGrewOpensWholeTheFirstTime) {
     };
     const std::size_t before = rows(menuLayout());
 
+    // The menu's announcements and the panel's reads of it, to open the menu once the panel has
+    // read it after the last change, as a person opens it a while after switching applications.
+    const std::string panelName =
+        bus({"--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+             "org.freedesktop.DBus.GetNameOwner", "org.kde.StatusNotifierWatcher"});
+    const std::string host = panelName.substr(2, panelName.find('\'', 2) - 2);
+    const auto traffic = data / "menu-traffic";
+    startClient(
+        {"sh", "-c",
+         "exec stdbuf -oL dbus-monitor --session \"interface='com.canonical.dbusmenu'\" >\"$0\"",
+         traffic.string()});
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(traffic); }));
+
     constexpr int grown = 5;
     for (int index = 0; index < grown; ++index)
         activate(startLogo(100 + 40 * index, 100 + 40 * index).window);
     std::string layout;
     EXPECT_TRUE(eventually([&] { return rows(layout = menuLayout()) == before + grown; }))
         << "the closed menu does not hold the recent applications: " << layout;
+    // dbus-monitor writes a line per message, with its sender and member.
+    const auto panelReadAfterLastChange = [&](const std::string& seen) {
+        const auto changed = seen.rfind("path=/Menu; interface=com.canonical.dbusmenu; "
+                                        "member=LayoutUpdated");
+        if (changed == std::string::npos)
+            return false;
+        std::istringstream lines(seen.substr(changed));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("sender=" + host + " ") != std::string::npos &&
+                line.find("member=GetLayout") != std::string::npos)
+                return true;
+        return false;
+    };
+    std::string seen;
+    EXPECT_TRUE(eventually([&] { return panelReadAfterLastChange(seen = readFile(traffic)); }))
+        << "the panel did not read the menu after its last change (panel " << host << ")\n"
+        << seen;
 
     // Where the menu opened and what it showed.
     const auto openOnce = [&](const std::string& picture) -> std::pair<Rect, QImage> {
         const std::vector<FoundWindow> menus = clickForMenu(*icon, 1);
         if (menus.empty())
             return {};
-        // Drawn once the panel has laid it out: the same picture twice in a row.
+        // Drawn once the panel has laid it out: rows on it (a window not painted yet is of one
+        // colour), and the same picture twice in a row.
+        const auto painted = [](const QImage& image) {
+            int marked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    marked += image.pixel(x, y) != image.pixel(0, 0) ? 1 : 0;
+            return marked > image.width() * image.height() / 50;
+        };
         QImage shown;
         eventually([&] {
             const QImage now = grab(menus.front().area);
-            const bool settled = !shown.isNull() && now == shown;
+            const bool settled = !shown.isNull() && now == shown && painted(now);
             shown = now;
             return settled;
         });
