@@ -57,7 +57,8 @@ public:
     int fileDescriptor() const;
     // Handles every event that has arrived, without waiting for more, then delivers the
     // notifications they caused. Every query does this first, so that it answers after the
-    // changes the server has already announced.
+    // changes the server has already announced; the queries of the notifications' handlers
+    // handle the events read so far, and the socket is read again once they are delivered.
     void processPendingEvents();
     // Handles one event of this connection, hands it to every added event handler and delivers
     // the notifications it caused.
