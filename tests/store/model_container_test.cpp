@@ -187,6 +187,37 @@ TEST_F(ModelContainerTest, AStoreDamagedWhileOpenTakesNoMoreWritesFromAnyContext
     }
 }
 
+// Mend: the store's connection checked the pages it had kept from its last read rather than the
+// file's. A page damaged on disk since then by nothing SQLite notices (a failing disk, a stray
+// write) passed the check, and the save wrote its kept copy over the damage.
+TEST_F(ModelContainerTest, ASaveChecksTheFilesPagesNotThoseKeptFromAnEarlierRead) {
+    const auto file = folder.storeFile();
+    storeRecordedShortcuts(file);
+    auto container = openStore(file);
+    std::vector<std::string> told;
+    container->damage().setHandler(
+        [&](const StoreOpenError& error) { told.push_back(error.description); });
+    auto row = container->mainContext().fetchAppShortcuts().at(0);
+    auto journal = file;
+    journal += "-wal";
+    ASSERT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0)
+        << "the file does not hold every write";
+    testing::damageTablePage(file, "AppShortcut", testing::PageDamage::scribbledRows,
+                             testing::DamageSeen::unnoticed);
+    const auto before = snapshot(file);
+
+    row.useOption = true;
+    row.keyCode = 2;
+    try {
+        container->mainContext().saveShortcutKeys(row);
+        ADD_FAILURE() << "the save was taken";
+    } catch (const SQLite::Exception& failure) {
+        EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
+    }
+    EXPECT_EQ(snapshot(file), before);
+    EXPECT_EQ(told.size(), 1u);
+}
+
 TEST_F(ModelContainerTest, RefusesAFolderThatCannotBeMadeAndLeavesWhatIsInTheWay) {
     // The application-support folder is a regular file, so nothing can be made below it.
     const auto inTheWay = folder.path() / "share";
