@@ -218,6 +218,58 @@ TEST_F(ModelContainerTest, ASaveChecksTheFilesPagesNotThoseKeptFromAnEarlierRead
     EXPECT_EQ(told.size(), 1u);
 }
 
+// Mend: a save after the store's folder was removed, or another store moved to its place, went
+// into the file that Orvane had open, which nobody reads again: shown as saved, and lost.
+TEST_F(ModelContainerTest, AWriteIsRefusedOnceThePathNamesAnotherFileOrNone) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> change;
+    } cases[] = {
+        {"folder removed",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove_all(file.parent_path());
+         }},
+        {"file replaced",
+         [](const std::filesystem::path& file) {
+             const auto other = file.parent_path() / "other.sqlite";
+             openStore(other)->mainContext().insert(newAppShortcut(OrvaneShortcut::none, "QZzz"));
+             std::filesystem::rename(other, file);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder caseFolder;
+        const auto file = caseFolder.storeFile();
+        auto container = openStore(file);
+        ModelContext worker(*container);
+        auto row = container->mainContext().insert(
+            newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"));
+        c.change(file);
+        const bool folderLeft = std::filesystem::exists(file.parent_path());
+        const auto before = folderLeft ? snapshot(file) : StoreSnapshot{};
+
+        row.useControl = true;
+        row.keyCode = 40;
+        for (const auto& write : std::initializer_list<std::function<void()>>{
+                 [&] { container->mainContext().saveShortcutKeys(row); },
+                 [&] { worker.insert(newAppShortcut(OrvaneShortcut::none, "QZyy")); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "the write was taken";
+            } catch (const SQLite::Exception& failure) {
+                EXPECT_EQ(std::string(failure.what()), "the store file was removed or replaced; "
+                                                       "start Orvane again to save shortcuts");
+                EXPECT_FALSE(isDamagedStore(failure));
+            }
+        }
+        EXPECT_FALSE(container->damage().found());
+        EXPECT_EQ(std::filesystem::exists(file.parent_path()), folderLeft);
+        if (folderLeft) {
+            EXPECT_EQ(snapshot(file), before);
+        }
+    }
+}
+
 TEST_F(ModelContainerTest, RefusesAFolderThatCannotBeMadeAndLeavesWhatIsInTheWay) {
     // The application-support folder is a regular file, so nothing can be made below it.
     const auto inTheWay = folder.path() / "share";
@@ -255,6 +307,39 @@ TEST_F(ModelContainerTest, ARowKeepsItsIdentifierInEveryContext) {
     ASSERT_EQ(fetched.size(), 1u);
     EXPECT_EQ(fetched[0], inserted);
     EXPECT_EQ(fetched[0].sendable().persistentIdentifier, inserted.persistentIdentifier);
+}
+
+// A row that the store could not make at start is made by its first save, with a signature of
+// its own.
+TEST_F(ModelContainerTest, SavingARowNotInTheStoreMakesItWithAFreshSignature) {
+    auto container = openStore(folder.storeFile());
+    const auto present = container->mainContext().insert(
+        newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"));
+    auto row = unstoredAppShortcut(OrvaneShortcut::moveRecentAppsToNextDisplay);
+    row.useControl = true;
+    row.keyCode = 40;
+    const auto saved = container->mainContext().saveShortcutKeys(row);
+
+    EXPECT_TRUE(saved.persistentIdentifier.inStore);
+    EXPECT_NE(saved.persistentIdentifier, present.persistentIdentifier);
+    const auto rows = ModelContext(folder.storeFile()).fetchAppShortcuts();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& made = rows[1];
+    EXPECT_EQ(made.persistentIdentifier, saved.persistentIdentifier);
+    EXPECT_EQ(made.shortcutName, OrvaneShortcut::moveRecentAppsToNextDisplay);
+    EXPECT_EQ(made.hotkeySignature, saved.hotkeySignature);
+    EXPECT_EQ(made.hotkeySignature.rfind("QZ", 0), 0u);
+    EXPECT_NE(made.hotkeySignature, "QZab");
+    EXPECT_EQ(made.sigIG, saved.sigIG);
+    EXPECT_TRUE(made.useControl);
+    EXPECT_EQ(made.keyCode, 40);
+
+    // Saved again, it is the same row.
+    auto again = saved;
+    again.keyCode = 41;
+    EXPECT_EQ(container->mainContext().saveShortcutKeys(again).persistentIdentifier,
+              saved.persistentIdentifier);
+    EXPECT_EQ(ModelContext(folder.storeFile()).fetchAppShortcuts().size(), 2u);
 }
 
 TEST_F(ModelContainerTest, SavedKeysReachOtherContextsAndLeaveTheRestOfTheRow) {
