@@ -130,6 +130,18 @@ StoreSnapshot snapshot(const std::filesystem::path& file) {
     return {fileBytes(file), fileBytes(journal), folderEntries(file.parent_path())};
 }
 
+// A recording of the row is refused as a damaged store's save.
+void expectSaveRefusedAsDamaged(ModelContext& context, AppShortcut row) {
+    row.useOption = true;
+    row.keyCode = 2;
+    try {
+        context.saveShortcutKeys(row);
+        ADD_FAILURE() << "the save was taken";
+    } catch (const SQLite::Exception& failure) {
+        EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
+    }
+}
+
 // Mend: a table page damaged while Orvane ran still read, and the recorder's save wrote a new
 // copy of it into the journal without an error. Every context of the file refuses every write
 // once one result says the file is damaged, and the file and its journal stay as they were.
@@ -162,14 +174,7 @@ TEST_F(ModelContainerTest, AStoreDamagedWhileOpenTakesNoMoreWritesFromAnyContext
             EXPECT_THROW(container->mainContext().fetchAppShortcuts(), SQLite::Exception);
             EXPECT_TRUE(container->damage().found());
         }
-        row.useOption = true;
-        row.keyCode = 2;
-        try {
-            container->mainContext().saveShortcutKeys(row);
-            ADD_FAILURE() << "the save was taken";
-        } catch (const SQLite::Exception& failure) {
-            EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
-        }
+        expectSaveRefusedAsDamaged(container->mainContext(), row);
         try {
             worker.insert(newAppShortcut(OrvaneShortcut::none, "QZzz"));
             ADD_FAILURE() << "another context of the same file took a write";
@@ -206,14 +211,7 @@ TEST_F(ModelContainerTest, ASaveChecksTheFilesPagesNotThoseKeptFromAnEarlierRead
                              testing::DamageSeen::unnoticed);
     const auto before = snapshot(file);
 
-    row.useOption = true;
-    row.keyCode = 2;
-    try {
-        container->mainContext().saveShortcutKeys(row);
-        ADD_FAILURE() << "the save was taken";
-    } catch (const SQLite::Exception& failure) {
-        EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
-    }
+    expectSaveRefusedAsDamaged(container->mainContext(), row);
     EXPECT_EQ(snapshot(file), before);
     EXPECT_EQ(told.size(), 1u);
 }
