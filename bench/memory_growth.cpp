@@ -2,27 +2,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // How Orvane's resident memory grows in long use: a randomized session of windows opened,
-// activated and closed, hot key moves of the front window and changes of the primary display,
-// with the orvane program's resident set sampled all along; the growth after a warm-up, per hour.
+// activated and closed, hot key moves of the front window, changes of the primary display, and
+// the tray menu as a person uses it (opened and closed, "Settings" opened and closed, "Main
+// Display" chosen, a display mirrored and the mirroring stopped), with the orvane program's
+// resident set sampled all along; the growth after a warm-up, per hour.
 //
 //   bench_memory_growth [--minutes N]
 //
-// Runs in a desktop like bench_hot_key_latency's, with the same program, store and keys. The
-// steps are drawn from a fixed seed, so that two runs make the same session. Every 5 s the
-// program's VmRSS is read from /proc; the first fifth of the session is the warm-up, and the
-// growth is the least-squares slope of the samples after it.
+// Runs in a desktop like bench_hot_key_latency's with an XEmbed tray (bench/run starts one with
+// trayer), with the same program, store and keys. The steps are drawn from a fixed seed, so that
+// two runs make the same session. Every 5 s the program's VmRSS and its anonymous memory
+// (RssAnon) are read from /proc; the first fifth of the session is the warm-up, and the growth is
+// the least-squares slope of the samples after it.
 
 #include "benchmark_main.h"
 #include "clients.h"
+#include "core/window_helpers.h"
 #include "hot_key_moves.h"
 #include "measurement.h"
 #include "process_costs.h"
 #include "processes.h"
+#include "tray_observer.h"
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -36,8 +43,10 @@ using namespace std::chrono_literals;
 constexpr auto sampleEvery = 5s;
 constexpr auto startLimit = 20s;
 constexpr std::size_t mostClientsOpen = 8;
-// Under a megabyte an hour once warm.
-constexpr double targetMegabytesPerHour = 1.0;
+// Under half a megabyte an hour once warm.
+constexpr double targetMegabytesPerHour = 0.5;
+// What a person leaves between a choice in the menu and the next: the displays change meanwhile.
+constexpr auto afterChoice = 1s;
 
 // The least-squares slope of the values over their times, per hour.
 double slopePerHour(const std::vector<std::pair<double, double>>& samples) {
@@ -60,13 +69,14 @@ double slopePerHour(const std::vector<std::pair<double, double>>& samples) {
 
 class Session {
 public:
-    Session(x11::Desktop& desktop, ProbeClient& probe, testing::XTestKeyboard& keyboard)
-        : desktop_(desktop), probe_(probe), keyboard_(keyboard),
+    Session(x11::Desktop& desktop, ProbeClient& probe, testing::XTestKeyboard& keyboard,
+            TrayObserver& tray)
+        : desktop_(desktop), probe_(probe), keyboard_(keyboard), tray_(tray),
           command_(keyboard.key(testing::commandKey)), option_(keyboard.key(testing::optionKey)),
           next_(keyboard.key(testing::rightArrow)), previous_(keyboard.key(testing::leftArrow)) {}
 
     void step(std::mt19937& random) {
-        switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+        switch (std::uniform_int_distribution<int>(0, 13)(random)) {
         case 0:
         case 1:
             return openClient(random);
@@ -77,12 +87,71 @@ public:
         case 4:
         case 5:
             return activateSome(random);
+        case 6:
+            return again([this] { openAndCloseMenu(); });
+        case 7:
+            return again([this] { tray_.useSettings(icon_, "orvane", "Orvane Settings"); });
+        case 8:
+            return chooseMainDisplay(random);
+        case 9:
+            return mirrorAndStop();
         default:
             return typeMove(random);
         }
     }
 
 private:
+    // On a busy machine a menu can open later than the observer waits for it: a person closes
+    // what did open and tries again.
+    void again(const std::function<void()>& use) {
+        for (int attempt = 1;; ++attempt) {
+            // The tray may have moved the icon since: it is looked up for each try.
+            const auto icon = tray_.trayIcon("orvane");
+            if (!icon)
+                throw Failure("Orvane's icon left the tray");
+            icon_ = centreOf(icon->area);
+            try {
+                return use();
+            } catch (const Failure&) {
+                if (attempt == 3)
+                    throw;
+            }
+            try {
+                tray_.closeMenu();
+            } catch (const Failure&) {
+                // Nothing was open.
+            }
+        }
+    }
+
+    void openAndCloseMenu() {
+        tray_.timeClick(icon_, "orvane");
+        tray_.closeMenu();
+    }
+
+    // Main Display > DUMMY0 or DUMMY1, so that DUMMY2 is never the main display.
+    void chooseMainDisplay(std::mt19937& random) {
+        std::vector<std::string> keys{"Down", "Down", "Down", "Down", "Right", "Down"};
+        if (random() % 2)
+            keys.push_back("Down");
+        keys.push_back("Return");
+        again([&] { tray_.typeInMenu(icon_, "orvane", keys); });
+        std::this_thread::sleep_for(afterChoice);
+    }
+
+    // Mirror Display > DUMMY2 (the second row that can be chosen, whichever of the others is
+    // main) > its first target, and then Mirror Display > DUMMY2 > Stop Mirroring.
+    void mirrorAndStop() {
+        const std::vector<std::string> toDummy2{"Down",  "Down", "Down", "Down",  "Down",
+                                                "Right", "Down", "Down", "Right", "Down"};
+        auto mirror = toDummy2;
+        mirror.push_back("Return");
+        for (int change = 0; change < 2; ++change) {
+            again([&] { tray_.typeInMenu(icon_, "orvane", mirror); });
+            std::this_thread::sleep_for(afterChoice);
+        }
+    }
+
     void openClient(std::mt19937& random) {
         if (clients_.size() >= mostClientsOpen)
             closeClient();
@@ -134,6 +203,9 @@ private:
     x11::Desktop& desktop_;
     ProbeClient& probe_;
     testing::XTestKeyboard& keyboard_;
+    TrayObserver& tray_;
+    // Where the icon was when the menu step began.
+    Point icon_;
     xcb_keycode_t command_, option_, next_, previous_;
     std::deque<std::unique_ptr<Clients>> clients_;
     std::vector<WindowID> windows_;
@@ -147,35 +219,58 @@ int run(int minutes) {
               << "; load average " << loadAverage() << "\n";
     std::cout.flush();
 
+    TrayObserver tray;
+    std::optional<testing::FoundWindow> icon;
+    // The tray embeds the icon after Orvane's start, which a busy machine makes slow.
+    const auto iconDeadline = Clock::now() + 3 * startLimit;
+    while (!(icon = tray.trayIcon("orvane"))) {
+        if (Clock::now() > iconDeadline)
+            throw Failure("Orvane's icon is not in the tray (bench/run starts one)");
+        std::this_thread::sleep_for(100ms);
+    }
+    // The tray may still be placing it.
+    std::this_thread::sleep_for(1s);
     constexpr unsigned seed = 23;
     std::mt19937 random(seed);
-    Session session(setUp.desktop, setUp.probe, setUp.keyboard);
+    Session session(setUp.desktop, setUp.probe, setUp.keyboard, tray);
     const auto start = Clock::now();
     const auto end = start + std::chrono::minutes(minutes);
     const auto warm = start + std::chrono::minutes(minutes) / 5;
     auto nextSample = start;
-    std::vector<std::pair<double, double>> samples;
+    std::vector<std::pair<double, double>> resident, anonymous;
     std::size_t steps = 0;
     while (Clock::now() < end) {
         if (Clock::now() >= nextSample) {
-            const auto resident = residentMegabytes(orvane);
-            if (!resident)
+            const auto rss = residentMegabytes(orvane);
+            const auto anon = anonymousMegabytes(orvane);
+            if (!rss || !anon)
                 throw Failure("Orvane stopped:\n" + setUp.program.log());
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (Clock::now() >= warm)
-                samples.emplace_back(seconds, *resident);
-            std::printf("  %6.0f s  %5zu steps  %7.2f MB\n", seconds, steps, *resident);
+            if (Clock::now() >= warm) {
+                resident.emplace_back(seconds, *rss);
+                anonymous.emplace_back(seconds, *anon);
+            }
+            std::printf("  %6.0f s  %5zu steps  %7.2f MB resident  %7.2f MB anonymous\n", seconds,
+                        steps, *rss, *anon);
             std::fflush(stdout);
             nextSample += sampleEvery;
         }
         session.step(random);
         ++steps;
     }
-    const double growth = slopePerHour(samples);
-    std::printf("%zu steps (seed %u); resident after the warm-up %.2f MB, at the end %.2f MB; "
-                "growth after the warm-up %.2f MB an hour; target under %g MB an hour: %s\n",
-                steps, seed, samples.empty() ? 0.0 : samples.front().second,
-                samples.empty() ? 0.0 : samples.back().second, growth, targetMegabytesPerHour,
+    const auto first = [](const auto& samples) {
+        return samples.empty() ? 0.0 : samples.front().second;
+    };
+    const auto last = [](const auto& samples) {
+        return samples.empty() ? 0.0 : samples.back().second;
+    };
+    const double growth = slopePerHour(anonymous);
+    std::printf("%zu steps (seed %u); after the warm-up and at the end: resident %.2f and %.2f "
+                "MB, anonymous %.2f and %.2f MB; growth after the warm-up: resident %.2f MB an "
+                "hour, anonymous %.2f MB an hour; target under %g MB an hour of anonymous "
+                "memory: %s\n",
+                steps, seed, first(resident), last(resident), first(anonymous), last(anonymous),
+                slopePerHour(resident), growth, targetMegabytesPerHour,
                 growth < targetMegabytesPerHour ? "met" : "MISSED");
     std::cout << "load average at the end " << loadAverage() << "\n";
     return 0;

@@ -9,12 +9,24 @@
 
 namespace orvane::bench {
 
-std::optional<double> residentMegabytes(pid_t pid) {
+namespace {
+
+std::optional<double> statusMegabytes(pid_t pid, std::string_view key) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.starts_with(key))
+            return std::stod(line.substr(key.size())) / 1024.0;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> residentMegabytes(pid_t pid) {
+    return statusMegabytes(pid, "VmRSS:");
+}
+
+std::optional<double> anonymousMegabytes(pid_t pid) {
+    return statusMegabytes(pid, "RssAnon:");
 }
 
 std::optional<std::uint64_t> mainThreadCpuNanoseconds(pid_t pid) {

@@ -17,6 +17,8 @@ namespace orvane::bench {
 
 // The process's resident memory (VmRSS) in megabytes; nothing when the process is gone.
 std::optional<double> residentMegabytes(pid_t pid);
+// The resident part of its anonymous memory (its heaps and stacks, not its mapped files).
+std::optional<double> anonymousMegabytes(pid_t pid);
 
 // The CPU time of the process's main thread in nanoseconds (/proc/PID/schedstat); nothing when
 // the process is gone.

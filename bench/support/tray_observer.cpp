@@ -142,12 +142,19 @@ void TrayObserver::closeMenu() {
     throw Failure("a menu did not close");
 }
 
-void TrayObserver::useSettings(Point icon, std::string_view instance, const std::string& title) {
+void TrayObserver::typeInMenu(Point icon, std::string_view instance,
+                              const std::vector<std::string>& keys) {
     moveTo({icon.x, icon.y - 40});
     timeClick(icon, instance);
     if (!eventually([&] { return testing::keyboardHeldByAnotherClient(c_, keyboard_.root()); }, 5s))
         throw Failure("the menu of \"" + std::string(instance) + "\" did not take the keyboard");
-    testing::runProgram({"xdotool", "key", "--delay", "60", "Up", "Up", "Return"});
+    std::vector<std::string> command{"xdotool", "key", "--delay", "60"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    testing::runProgram(command);
+}
+
+void TrayObserver::useSettings(Point icon, std::string_view instance, const std::string& title) {
+    typeInMenu(icon, instance, {"Up", "Up", "Return"});
     std::string window;
     if (!eventually([&] { return !(window = shownWindowTitled(title)).empty(); }, 10s))
         throw Failure("no window \"" + title + "\" showed");

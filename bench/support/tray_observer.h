@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::bench {
 
@@ -40,6 +41,9 @@ public:
     double timeClick(Point at, std::string_view instance);
     void closeMenu();
 
+    // Opens the program's menu with a click on its icon and, once the menu has the keyboard, types
+    // the keys in it. Throws Failure when the menu does not open.
+    void typeInMenu(Point icon, std::string_view instance, const std::vector<std::string>& keys);
     // Opens the program's menu with a click on its icon, chooses "Settings" with the keys (the
     // row above the last), waits until the window of that title shows and closes it as its
     // close button does. Throws Failure when a step does not happen.

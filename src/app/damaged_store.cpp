@@ -7,27 +7,37 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace orvane::app {
 namespace {
 
-QString text(const char* source) {
-    return QCoreApplication::translate("DamagedStore", source);
-}
-
-void tellAndStop(const std::filesystem::path& file, const StoreOpenError& error,
-                 const std::function<void(const StoreOpenError&)>& stop) {
-    QMessageBox box(
-        QMessageBox::Critical, text("Orvane"),
-        text("Orvane's shortcut store is damaged:\n%1").arg(QString::fromStdString(file.string())));
+// The file in the headline, and why beneath it, where the user reads it without asking for the
+// details.
+void tell(const QString& headline, const StoreOpenError& error) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("DamagedStore", "Orvane"),
+                    headline);
     box.setInformativeText(
-        text("Nothing more is written to it, and Orvane quits now. The file is left as it was, "
-             "so that it can be repaired or moved aside."));
+        QString::fromStdString(error.reason) + "\n\n" +
+        QCoreApplication::translate("DamagedStore",
+                                    "Orvane quits now. The file is left as it was, so that it can "
+                                    "be repaired or moved aside."));
     box.setDetailedText(QString::fromStdString(error.description));
     box.setObjectName("damagedStore");
     box.exec();
+}
+
+void tellAndStop(const StoreOpenError& error,
+                 const std::function<void(const StoreOpenError&)>& stop) {
+    tell(QCoreApplication::translate(
+             "DamagedStore",
+             "Orvane's shortcut store is damaged, and nothing more is written to it:\n%1")
+             .arg(QString::fromStdString(error.file.string())),
+         error);
     if (stop)
         return stop(error);
+    // Told already, in the box above.
+    setUnopenableStoreHandler({});
     stopForUnopenableStore(error);
 }
 
@@ -35,12 +45,26 @@ void tellAndStop(const std::filesystem::path& file, const StoreOpenError& error,
 
 void stopWithMessageWhenDamaged(ModelContainer& container,
                                 std::function<void(const StoreOpenError&)> stop) {
-    container.damage().setHandler([file = container.file(),
-                                   stop = std::move(stop)](const StoreOpenError& error) {
+    container.damage().setHandler([stop = std::move(stop)](const StoreOpenError& error) {
         log::databaseLogger().error("The store is damaged; nothing more is written to it: %s",
                                     error.description);
         QMetaObject::invokeMethod(
-            qApp, [file, error, stop] { tellAndStop(file, error, stop); }, Qt::QueuedConnection);
+            qApp, [error, stop] { tellAndStop(error, stop); }, Qt::QueuedConnection);
+    });
+}
+
+void tellWhenStoreCannotBeOpened() {
+    setUnopenableStoreHandler([](const StoreOpenError& error) {
+        // The store is opened on the main thread; a box cannot be shown from another.
+        if (QThread::currentThread() != qApp->thread())
+            return;
+        tell(error.file.empty()
+                 ? QCoreApplication::translate("DamagedStore",
+                                               "Orvane finds no folder for its shortcut store.")
+                 : QCoreApplication::translate("DamagedStore",
+                                               "Orvane cannot open its shortcut store:\n%1")
+                       .arg(QString::fromStdString(error.file.string())),
+             error);
     });
 }
 

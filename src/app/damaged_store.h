@@ -3,9 +3,9 @@
 
 #pragma once
 
-// What the user sees when the shortcut store is found damaged while Orvane runs: a message box
-// that names the file, and then the same end as a damaged store at start. By then the store
-// writes nothing more, so the file stays as it was for a repair.
+// What the user sees when the shortcut store cannot be opened at start, or is found damaged while
+// Orvane runs: a message box that names the file and why, and then Orvane's end with status 1.
+// By then the store writes nothing more, so the file stays as it was for a repair.
 
 #include "store/model_container.h"
 
@@ -17,5 +17,8 @@ namespace orvane::app {
 // once the user has closed it, stop runs (the store's own stop unless a test looks).
 void stopWithMessageWhenDamaged(ModelContainer& container,
                                 std::function<void(const StoreOpenError&)> stop = {});
+// From then on a store that cannot be opened on the main thread shows the box before the process
+// stops.
+void tellWhenStoreCannotBeOpened();
 
 } // namespace orvane::app

@@ -148,6 +148,7 @@ int run(int argc, char** argv) {
     watchConnection(*desktop, application);
 
     // Made first, so that a damage found by any of its users is told before Orvane ends.
+    app::tellWhenStoreCannotBeOpened();
     app::stopWithMessageWhenDamaged(*sharedModelContainer());
     OrvaneState& state = OrvaneState::shared();
     app::runStartup({applicationSupportDirectory(),

@@ -137,6 +137,12 @@ QWidget* SettingsWindow::makeGeneralTab() {
     rows->addWidget(launchAtLogin_);
     connect(launchAtLogin_, &QCheckBox::toggled, this,
             [this](bool on) { launchAtLoginChanged(on); });
+    launchAtLoginNotSaved_ = new QLabel;
+    launchAtLoginNotSaved_->setObjectName("launchAtLoginNotSaved");
+    launchAtLoginNotSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    launchAtLoginNotSaved_->setWordWrap(true);
+    launchAtLoginNotSaved_->hide();
+    rows->addWidget(launchAtLoginNotSaved_);
 
     updateRow_ = row(rows);
 
@@ -242,13 +248,26 @@ void SettingsWindow::fillFromStoredValues() {
     showRecentAppNumber(count);
 }
 
-// A failed change is logged; either way the toggle then shows what the next login does.
+// A failed change is logged and said under the toggle, also to a screen reader on the toggle;
+// either way the toggle then shows what the next login does.
 void SettingsWindow::launchAtLoginChanged(bool on) {
     const LaunchAtLogin& login = services_.launchAtLogin;
-    if (const auto failure = on ? login.registerApp() : login.unregisterApp())
+    const auto failure = on ? login.registerApp() : login.unregisterApp();
+    if (failure)
         log::viewLogger().error(on ? "Launch at Login could not be turned on: %s"
                                    : "Launch at Login could not be turned off: %s",
                                 *failure);
+    const QString reason =
+        !failure ? QString()
+                 : (on ? QCoreApplication::translate("SettingsWindow",
+                                                     "Launch at Login could not be turned on: %1")
+                       : QCoreApplication::translate("SettingsWindow",
+                                                     "Launch at Login could not be turned off: %1"))
+                       .arg(qtext(*failure));
+    launchAtLoginNotSaved_->setText(reason);
+    launchAtLoginNotSaved_->setAccessibleName(reason);
+    launchAtLoginNotSaved_->setVisible(failure.has_value());
+    launchAtLogin_->setAccessibleDescription(reason);
     showLaunchAtLogin();
 }
 

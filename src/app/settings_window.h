@@ -85,6 +85,8 @@ private:
     QVBoxLayout* shortcutsPage_ = nullptr;
     QHBoxLayout* updateRow_ = nullptr;
     QCheckBox* launchAtLogin_ = nullptr;
+    // Why the last change of launchAtLogin_ failed; hidden once one succeeds.
+    QLabel* launchAtLoginNotSaved_ = nullptr;
     QLabel* recentAppNumberText_ = nullptr;
     QSlider* recentAppNumber_ = nullptr;
     QLabel* settingsNotSaved_ = nullptr;

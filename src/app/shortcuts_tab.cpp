@@ -104,17 +104,29 @@ void ShortcutsTab::followStore() {
 }
 
 // The same row keeps its recorder, and with it a recording in progress; another row, or none,
-// replaces it.
+// replaces it. A row that the store could not make at start has a recorder all the same, which
+// says why it is not saved; its first save makes the row.
 void ShortcutsTab::showRow(Row& row, const std::vector<AppShortcut>& stored) {
     const auto first = std::ranges::find(stored, row.action, &AppShortcut::shortcutName);
-    if (row.recorder && first != stored.end() &&
-        row.recorder->recorder().shortcut().persistentIdentifier == first->persistentIdentifier)
-        return row.recorder->recorder().setShortcut(*first);
+    std::optional<AppShortcut> shown;
+    std::optional<std::string> notMade;
+    if (first != stored.end())
+        shown = *first;
+    else if ((notMade = container_->whyRowNotMade(row.action)))
+        shown = unstoredAppShortcut(row.action);
+    if (row.recorder && shown &&
+        row.recorder->recorder().shortcut().persistentIdentifier == shown->persistentIdentifier) {
+        if (first != stored.end())
+            row.recorder->recorder().setShortcut(*first);
+        return;
+    }
     delete std::exchange(row.recorder, nullptr);
-    if (first == stored.end())
+    if (!shown)
         return;
     row.recorder =
-        new ShortcutRecordView(*first, state_, *container_, virtualKeyFor_, this, keyText_);
+        new ShortcutRecordView(*shown, state_, *container_, virtualKeyFor_, this, keyText_);
+    if (notMade)
+        row.recorder->recorder().showNotSaved(*notMade);
     row.recorder->setAccessibleName(row.name);
     row.layout->addWidget(row.recorder);
 }

@@ -24,7 +24,7 @@ ModelActorDatabase& ModelActorDatabase::shared() {
         try {
             return std::make_shared<ModelActorDatabase>(container, platform::current().mainQueue);
         } catch (const SQLite::Exception& failure) {
-            stopForUnopenableStore({container->file().string() + ": " + failure.what()});
+            stopForUnopenableStore(storeError(container->file(), failure.what()));
         }
     });
 }
@@ -63,14 +63,22 @@ void ModelActorDatabase::createMissingShortcuts() {
                 log::databaseLogger().error("Created no app shortcut for action %ld: no free "
                                             "hotkey signature after %d draws",
                                             rawValue(action), maxSignatureDraws);
+                noteRowNotMade(action, "no free hotkey signature");
                 continue;
             }
             context_.insert(newAppShortcut(action, *signature));
         } catch (const std::exception& failure) {
             log::databaseLogger().error("Failed to save app shortcut for action %ld: %@",
                                         rawValue(action), failure);
+            noteRowNotMade(action, failure.what());
         }
     }
+}
+
+void ModelActorDatabase::noteRowNotMade(OrvaneShortcut action, std::string reason) {
+    mainQueue_.post([container = modelContainer_, action, reason = std::move(reason)] {
+        container->noteRowNotMade(action, reason);
+    });
 }
 
 std::vector<AppShortcutSendable> ModelActorDatabase::copyAllShortcuts() {

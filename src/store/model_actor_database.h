@@ -43,6 +43,8 @@ public:
 private:
     // Run on the worker only.
     void createMissingShortcuts();
+    // Tells the container on the main queue.
+    void noteRowNotMade(OrvaneShortcut action, std::string reason);
     std::vector<AppShortcutSendable> copyAllShortcuts();
     std::optional<std::string> generateHotkeySignature();
     std::vector<std::string> existingHotkeySignatures();

@@ -3,6 +3,7 @@
 
 #include "store/model_container.h"
 
+#include "store/hotkey_signature.h"
 #include "store/store_location.h"
 #include "support/log.h"
 #include "support/shared_instance.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace orvane {
@@ -23,6 +25,16 @@ namespace {
 // Two contexts (the main thread's and the store worker's) may write at once; the later one waits
 // for the earlier one's commit instead of failing.
 constexpr int busyTimeoutMilliseconds = 5000;
+
+constexpr const char* noApplicationSupportFolder =
+    "no application-support folder: neither $XDG_DATA_HOME nor $HOME is an absolute path";
+
+// Said beside a recorder whose recording was not saved, so short; the folder is logged at start.
+constexpr const char* movedStore =
+    "the store file was removed or replaced; start Orvane again to save shortcuts";
+
+std::mutex unopenableMutex;
+std::function<void(const StoreOpenError&)> tellUnopenable;
 
 // Plain tables and columns named after the records, so that the sqlite3 shell reads them as is.
 // Config is part of the schema only: the application keeps no row of it.
@@ -90,8 +102,11 @@ AppShortcut readAppShortcut(const SQLite::Statement& row) {
     return shortcut;
 }
 
-StoreOpenError openError(const std::filesystem::path& file, const std::string& reason) {
-    return {file.string() + ": " + reason};
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::pair{status.st_dev, status.st_ino};
 }
 
 // A damaged page may still read, as rows that make no sense: seeding would then write new rows
@@ -148,12 +163,12 @@ ModelContext::ModelContext(const ModelContainer& container, std::function<void()
 ModelContext::ModelContext(const std::filesystem::path& file, std::shared_ptr<StoreDamage> damage,
                            std::function<void()> afterWrite)
     : file_(file), damage_(std::move(damage)),
-      database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds),
+      database_(file, SQLite::OPEN_READWRITE, busyTimeoutMilliseconds), opened_(fileIdentity(file)),
       afterWrite_(std::move(afterWrite)) {}
 
 void ModelContext::noticeDamage(const SQLite::Exception& failure) {
     if (isDamagedStore(failure))
-        damage_->report({file_.string() + ": " + failure.what()});
+        damage_->report(storeError(file_, failure.what()));
 }
 
 template <typename Read> auto ModelContext::read(Read read) {
@@ -172,6 +187,8 @@ template <typename Write> void ModelContext::write(Write write) {
         throw SQLite::Exception(file_.string() +
                                     ": the store is damaged; nothing more is written to it",
                                 SQLITE_CORRUPT);
+    if (!opened_ || fileIdentity(file_) != opened_)
+        throw SQLite::Exception(movedStore, SQLITE_READONLY_DBMOVED);
     // Pages kept from earlier reads would be checked instead of the file: a page damaged on disk
     // since then, by nothing SQLite knows of, would pass and be written over.
     sqlite3_db_release_memory(database_.getHandle());
@@ -231,21 +248,26 @@ std::vector<std::string> ModelContext::fetchHotkeySignatures() {
 }
 
 AppShortcut ModelContext::insert(AppShortcut row) {
-    write([&] {
-        SQLite::Statement insert(database_,
-                                 "INSERT INTO AppShortcut (shortcutName, hotkeySignature, sigIG, "
-                                 "useCommand, useOption, useControl, useShift, keyCode) VALUES "
-                                 "(?, ?, ?, ?, ?, ?, ?, ?)");
-        SQLite::bind(insert, rawValue(row.shortcutName), row.hotkeySignature,
-                     static_cast<std::int64_t>(row.sigIG), row.useCommand, row.useOption,
-                     row.useControl, row.useShift, row.keyCode);
-        insert.exec();
-        row.persistentIdentifier = {database_.getLastInsertRowid()};
-    });
+    write([&] { row = insertRow(row); });
     return row;
 }
 
-void ModelContext::saveShortcutKeys(const AppShortcut& row) {
+AppShortcut ModelContext::insertRow(AppShortcut row) {
+    SQLite::Statement insert(database_,
+                             "INSERT INTO AppShortcut (shortcutName, hotkeySignature, sigIG, "
+                             "useCommand, useOption, useControl, useShift, keyCode) VALUES "
+                             "(?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::bind(insert, rawValue(row.shortcutName), row.hotkeySignature,
+                 static_cast<std::int64_t>(row.sigIG), row.useCommand, row.useOption,
+                 row.useControl, row.useShift, row.keyCode);
+    insert.exec();
+    row.persistentIdentifier = {database_.getLastInsertRowid()};
+    return row;
+}
+
+AppShortcut ModelContext::saveShortcutKeys(AppShortcut row) {
+    if (!row.persistentIdentifier.inStore)
+        return insertUnstored(std::move(row));
     write([&] {
         SQLite::Statement update(database_,
                                  "UPDATE AppShortcut SET useCommand = ?, useOption = ?, "
@@ -254,6 +276,24 @@ void ModelContext::saveShortcutKeys(const AppShortcut& row) {
                      row.keyCode, row.persistentIdentifier.rowID);
         update.exec();
     });
+    return row;
+}
+
+// The signature is drawn inside the write, against every signature stored by then.
+AppShortcut ModelContext::insertUnstored(AppShortcut row) {
+    write([&] {
+        const auto signature = drawFreeHotkeySignature(fetchHotkeySignatures(), secureRandomWord);
+        if (!signature)
+            throw SQLite::Exception("no free hotkey signature", SQLITE_FULL);
+        AppShortcut stored = newAppShortcut(row.shortcutName, *signature);
+        stored.useCommand = row.useCommand;
+        stored.useOption = row.useOption;
+        stored.useControl = row.useControl;
+        stored.useShift = row.useShift;
+        stored.keyCode = row.keyCode;
+        row = insertRow(stored);
+    });
+    return row;
 }
 
 ModelContainer::ModelContainer(const std::filesystem::path& file)
@@ -268,19 +308,35 @@ void ModelContainer::announceChanges() {
     changeObservers_.forEach([](const auto& onChange) { onChange(); });
 }
 
+void ModelContainer::noteRowNotMade(OrvaneShortcut action, std::string reason) {
+    rowsNotMade_[action] = std::move(reason);
+    announceChanges();
+}
+
+std::optional<std::string> ModelContainer::whyRowNotMade(OrvaneShortcut action) const {
+    const auto found = rowsNotMade_.find(action);
+    if (found == rowsNotMade_.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::variant<std::shared_ptr<ModelContainer>, StoreOpenError>
 ModelContainer::open(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
-        return openError(file, "cannot create the folder " + file.parent_path().string() + ": " +
-                                   error.message());
+        return storeError(file, "cannot create the folder " + file.parent_path().string() + ": " +
+                                    error.message());
     try {
         prepareStore(file);
         return std::shared_ptr<ModelContainer>(new ModelContainer(file));
     } catch (const SQLite::Exception& failure) {
-        return openError(file, failure.what());
+        return storeError(file, failure.what());
     }
+}
+
+StoreOpenError storeError(const std::filesystem::path& file, const std::string& reason) {
+    return {file.string() + ": " + reason, file, reason};
 }
 
 bool isDamagedStore(const SQLite::Exception& failure) {
@@ -292,8 +348,8 @@ std::shared_ptr<ModelContainer> sharedModelContainer() {
     return sharedInstance<ModelContainer>([] {
         const auto folder = applicationSupportDirectory();
         if (!folder)
-            stopForUnopenableStore({"no application-support folder: neither $XDG_DATA_HOME nor "
-                                    "$HOME is an absolute path"});
+            stopForUnopenableStore(
+                {.description = noApplicationSupportFolder, .reason = noApplicationSupportFolder});
         auto opened = ModelContainer::open(*folder / storeRelativePath);
         if (auto* failure = std::get_if<StoreOpenError>(&opened))
             stopForUnopenableStore(*failure);
@@ -301,9 +357,21 @@ std::shared_ptr<ModelContainer> sharedModelContainer() {
     });
 }
 
+void setUnopenableStoreHandler(std::function<void(const StoreOpenError&)> tell) {
+    const std::lock_guard lock(unopenableMutex);
+    tellUnopenable = std::move(tell);
+}
+
 void stopForUnopenableStore(const StoreOpenError& error) {
     std::fprintf(stderr, "Could not create ModelContainer: %s\n", error.description.c_str());
     std::fflush(stderr);
+    std::function<void(const StoreOpenError&)> tell;
+    {
+        const std::lock_guard lock(unopenableMutex);
+        tell = tellUnopenable;
+    }
+    if (tell)
+        tell(error);
     // Other threads may still run; static destructors must not pull the ground from under them.
     std::_Exit(EXIT_FAILURE);
 }

@@ -11,18 +11,28 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace orvane {
 
-// Why the store could not be opened, or was found damaged; the description names the file.
+// Why the store could not be opened, or was found damaged; the description names the file and
+// the reason. The file is empty when there is no folder for the store at all.
 struct StoreOpenError {
     std::string description;
+    std::filesystem::path file;
+    std::string reason;
 };
+
+// The error of the file for the reason.
+StoreOpenError storeError(const std::filesystem::path& file, const std::string& reason);
 
 // The one rule of a store file that every context follows: once any result says that the file
 // is damaged (a damaged page, or no database at all), nothing more is written to it, and whoever
@@ -50,7 +60,10 @@ class ModelContainer;
 // returns, so nothing is lost when the process ends right after it. Failures throw
 // SQLite::Exception. Each write first checks every page of the file inside its own transaction:
 // a damaged page may still read, as rows nobody stored, and writing beside it would put a new
-// copy of it into the journal. A damaged file is reported to the StoreDamage and refused.
+// copy of it into the journal. A damaged file is reported to the StoreDamage and refused. A write
+// is also refused once the file's path names another file than the one opened, or none (its
+// folder removed, another file moved there): SQLite would go on writing to a file that nobody
+// reads again.
 class ModelContext {
 public:
     // afterWrite, when given, runs on this context's thread after each committed write. A context
@@ -69,12 +82,16 @@ public:
     std::vector<std::string> fetchHotkeySignatures();
     // Stores a new row and returns it with its identifier.
     AppShortcut insert(AppShortcut row);
-    // Stores the row's modifiers and key code, the only fields that change after creation.
-    void saveShortcutKeys(const AppShortcut& row);
+    // Stores the row's modifiers and key code, the only fields that change after creation, and
+    // returns the row as stored. A row not in the store yet is made, with a fresh signature.
+    AppShortcut saveShortcutKeys(AppShortcut row);
 
 private:
     ModelContext(const std::filesystem::path& file, std::shared_ptr<StoreDamage> damage,
                  std::function<void()> afterWrite);
+    AppShortcut insertUnstored(AppShortcut row);
+    // The INSERT alone, inside a write.
+    AppShortcut insertRow(AppShortcut row);
     template <typename Read> auto read(Read read);
     template <typename Write> void write(Write write);
     void noticeDamage(const SQLite::Exception& failure);
@@ -82,6 +99,8 @@ private:
     std::filesystem::path file_;
     std::shared_ptr<StoreDamage> damage_;
     SQLite::Database database_;
+    // The device and inode of the file opened; nothing when it was gone at once.
+    std::optional<std::pair<dev_t, ino_t>> opened_;
     std::function<void()> afterWrite_;
 };
 
@@ -106,6 +125,11 @@ public:
     platform::Subscription observeChanges(std::function<void()> onChange);
     void announceChanges();
 
+    // Main thread only. Why the row of an action could not be made at start (a full disk), so
+    // that the Settings window offers it all the same and says so; its first save makes it.
+    void noteRowNotMade(OrvaneShortcut action, std::string reason);
+    std::optional<std::string> whyRowNotMade(OrvaneShortcut action) const;
+
 private:
     explicit ModelContainer(const std::filesystem::path& file);
 
@@ -114,6 +138,7 @@ private:
     std::filesystem::path file_;
     std::shared_ptr<StoreDamage> damage_;
     platform::Subscribers<std::function<void()>> changeObservers_;
+    std::map<OrvaneShortcut, std::string> rowsNotMade_;
     // Last, so that it is made once the observers' list exists.
     ModelContext mainContext_;
 };
@@ -126,7 +151,11 @@ std::shared_ptr<ModelContainer> sharedModelContainer();
 // True when the failure says that the file is damaged, or no database at all.
 bool isDamagedStore(const SQLite::Exception& failure);
 
-// Ends the process with "Could not create ModelContainer: " and the error on standard error.
+// Ends the process with status 1, "Could not create ModelContainer: " and the error on standard
+// error; the handler set last tells the user first.
 [[noreturn]] void stopForUnopenableStore(const StoreOpenError& error);
+// Who tells the user of a store that cannot be opened, on the thread that tried to open it,
+// before the process stops.
+void setUnopenableStoreHandler(std::function<void(const StoreOpenError&)> tell);
 
 } // namespace orvane

@@ -16,4 +16,11 @@ AppShortcut newAppShortcut(OrvaneShortcut action, const std::string& hotkeySigna
     return row;
 }
 
+AppShortcut unstoredAppShortcut(OrvaneShortcut action) {
+    AppShortcut row;
+    row.persistentIdentifier.inStore = false;
+    row.shortcutName = action;
+    return row;
+}
+
 } // namespace orvane

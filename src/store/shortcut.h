@@ -53,6 +53,8 @@ inline constexpr std::uint16_t unassignedKeyCode = 1000;
 // The store's identifier of one row: equal for that row wherever it was read, usable as a key.
 struct PersistentIdentifier {
     std::int64_t rowID = 0;
+    // False for a row that no store holds yet: its first save makes it.
+    bool inStore = true;
     auto operator<=>(const PersistentIdentifier&) const = default;
 };
 
@@ -94,5 +96,8 @@ struct AppShortcut : AppShortcutSendable {
 // A row for the action that is in no store yet: its signature and the signature's code, no
 // modifier, no key.
 AppShortcut newAppShortcut(OrvaneShortcut action, const std::string& hotkeySignature);
+// A row for the action that the store could not make: no signature until its first save makes
+// it, no modifier, no key.
+AppShortcut unstoredAppShortcut(OrvaneShortcut action);
 
 } // namespace orvane

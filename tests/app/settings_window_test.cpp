@@ -232,12 +232,16 @@ TEST_F(SettingsWindowTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry) {
 }
 
 // A failure reported as success would leave the toggle on for a login that starts nothing.
-TEST_F(SettingsWindowTest, AFailedChangeIsLoggedAndTheToggleAndTheSettingKeepTheOldValue) {
+// Mend: the reason was only logged, and the toggle went off without a word on the screen.
+TEST_F(SettingsWindowTest, AFailedChangeIsSaidAndTheToggleAndTheSettingKeepTheOldValue) {
     // A file where the autostart folder should be: the entry cannot be written.
     std::ofstream(autostart()) << "in the way";
     auto window = makeWindow();
     window->show();
     QCheckBox* toggle = child<QCheckBox>(*window);
+    auto* notice = window->findChild<QLabel*>("launchAtLoginNotSaved");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
     toggle->click();
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_EQ(userDefaults.flag("launchATLogin"), std::nullopt);
@@ -246,6 +250,13 @@ TEST_F(SettingsWindowTest, AFailedChangeIsLoggedAndTheToggleAndTheSettingKeepThe
     EXPECT_NE(view[0].find("Launch at Login could not be turned on: " + autostart().string()),
               std::string::npos)
         << view[0];
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString().rfind(
+                  "Launch at Login could not be turned on: " + autostart().string(), 0),
+              0u)
+        << notice->text().toStdString();
+    EXPECT_EQ(notice->accessibleName(), notice->text());
+    EXPECT_EQ(toggle->accessibleDescription(), notice->text());
 
     // A folder in the entry's place can be neither written over nor removed; it starts nothing.
     std::filesystem::remove(autostart());
@@ -254,6 +265,14 @@ TEST_F(SettingsWindowTest, AFailedChangeIsLoggedAndTheToggleAndTheSettingKeepThe
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_EQ(userDefaults.flag("launchATLogin"), std::nullopt);
     EXPECT_EQ(logs.texts("View").size(), 2u);
+    EXPECT_TRUE(notice->isVisible());
+
+    // Once a change works the reason goes.
+    std::filesystem::remove_all(autostart());
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(toggle->accessibleDescription(), "");
 }
 
 // Mend: with "launchATLogin" stored true and no autostart entry the toggle was on, though nothing

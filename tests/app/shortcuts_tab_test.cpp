@@ -594,6 +594,63 @@ TEST_F(ShortcutsTabTest, ARefusedGrabAndARefusedSaveSayWhyBesideTheRecorder) {
     EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::super));
 }
 
+// Mend: on a first start on a full disk the rows that could not be made had no recorder and no
+// word of why. Every action has its recorder; a row not made says so, and its first save that
+// works makes it, registered as any recorded shortcut is.
+TEST_F(ShortcutsTabTest, ARowTheStoreCouldNotMakeHasItsRecorderAndIsMadeByALaterSave) {
+    for (const OrvaneShortcut action : allOrvaneShortcuts) {
+        if (rawValue(action) < 4)
+            addRow(action, "QZ0" + std::to_string(rawValue(action)));
+        else
+            container->noteRowNotMade(action, "database or disk is full");
+    }
+    const auto refuse = [&] {
+        testing::openByHand(folder.storeFile())
+            .exec("CREATE TRIGGER refuse BEFORE INSERT ON AppShortcut BEGIN "
+                  "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    };
+    refuse();
+    openTab();
+    const auto recent = [&] {
+        return tab->recorderFor(OrvaneShortcut::moveRecentAppsToNextDisplay);
+    };
+    for (const OrvaneShortcut action : allOrvaneShortcuts) {
+        if (action == OrvaneShortcut::none)
+            continue;
+        SCOPED_TRACE(rawValue(action));
+        ASSERT_NE(tab->recorderFor(action), nullptr);
+        EXPECT_EQ(tab->recorderFor(action)->problem(),
+                  rawValue(action) < 4 ? "" : "Not saved: database or disk is full");
+    }
+    EXPECT_EQ(recent()->accessibleDescription(),
+              "No shortcut, Not saved: database or disk is full");
+
+    // Still full: the recording is refused as any save is, and nothing is made.
+    pressSpace(recent());
+    pressControlAltK(recent());
+    QApplication::processEvents();
+    EXPECT_EQ(recent()->text(), "Click to Record");
+    EXPECT_EQ(recent()->problem(), "Not saved: database or disk is full");
+    EXPECT_EQ(container->mainContext().fetchAppShortcuts().size(), 4u);
+    EXPECT_FALSE(hotKeys.isRegistered(keyK, Modifier::control | Modifier::alt));
+
+    // Room again: the next recording makes the row.
+    testing::openByHand(folder.storeFile()).exec("DROP TRIGGER refuse");
+    pressSpace(recent());
+    pressControlAltK(recent());
+    QApplication::processEvents();
+    const AppShortcut made = stored(OrvaneShortcut::moveRecentAppsToNextDisplay);
+    EXPECT_TRUE(made.useControl && made.useOption);
+    EXPECT_EQ(made.keyCode, keyK);
+    ASSERT_NE(recent(), nullptr);
+    EXPECT_EQ(recent()->recorder().shortcut().persistentIdentifier, made.persistentIdentifier);
+    EXPECT_EQ(recent()->text(), "Ctrl+Alt+K");
+    EXPECT_EQ(recent()->problem(), "");
+    EXPECT_TRUE(hotKeys.isRegistered(keyK, Modifier::control | Modifier::alt));
+    EXPECT_EQ(tab->recorderFor(OrvaneShortcut::moveRecentAppsToPreviousDisplay)->problem(),
+              "Not saved: database or disk is full");
+}
+
 // The picture of a recorder while it records, for the README.
 TEST_F(ShortcutsTabTest, ScreenshotOfARecorderWhileItRecords) {
     addAllRows();

@@ -214,6 +214,9 @@ TEST_F(ModelActorDatabaseTest, AFailedSaveIsLoggedAndTheNextActionsAreStillTried
                            std::to_string(rawValue(action)) + ": disk full");
     EXPECT_EQ(databaseLog(), expected);
     EXPECT_EQ(rowCount(byHand), 0);
+    // The Settings window offers the rows all the same, and says why they are not saved.
+    for (const auto action : allOrvaneShortcuts)
+        EXPECT_EQ(container->whyRowNotMade(action), "disk full");
 }
 
 TEST_F(ModelActorDatabaseTest, AStoreHoldingEverySignatureGivesUpInsteadOfDrawingForever) {

@@ -130,6 +130,18 @@ StoreSnapshot snapshot(const std::filesystem::path& file) {
     return {fileBytes(file), fileBytes(journal), folderEntries(file.parent_path())};
 }
 
+// A recording of the row is refused as a damaged store's save.
+void expectSaveRefusedAsDamaged(ModelContext& context, AppShortcut row) {
+    row.useOption = true;
+    row.keyCode = 2;
+    try {
+        context.saveShortcutKeys(row);
+        ADD_FAILURE() << "the save was taken";
+    } catch (const SQLite::Exception& failure) {
+        EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
+    }
+}
+
 // Mend: a table page damaged while Orvane ran still read, and the recorder's save wrote a new
 // copy of it into the journal without an error. Every context of the file refuses every write
 // once one result says the file is damaged, and the file and its journal stay as they were.
@@ -162,14 +174,7 @@ TEST_F(ModelContainerTest, AStoreDamagedWhileOpenTakesNoMoreWritesFromAnyContext
             EXPECT_THROW(container->mainContext().fetchAppShortcuts(), SQLite::Exception);
             EXPECT_TRUE(container->damage().found());
         }
-        row.useOption = true;
-        row.keyCode = 2;
-        try {
-            container->mainContext().saveShortcutKeys(row);
-            ADD_FAILURE() << "the save was taken";
-        } catch (const SQLite::Exception& failure) {
-            EXPECT_TRUE(isDamagedStore(failure)) << failure.what();
-        }
+        expectSaveRefusedAsDamaged(container->mainContext(), row);
         try {
             worker.insert(newAppShortcut(OrvaneShortcut::none, "QZzz"));
             ADD_FAILURE() << "another context of the same file took a write";
@@ -184,6 +189,82 @@ TEST_F(ModelContainerTest, AStoreDamagedWhileOpenTakesNoMoreWritesFromAnyContext
         ASSERT_EQ(told.size(), 1u) << "the damage is told once";
         EXPECT_EQ(told[0].rfind(file.string() + ": database disk image is malformed", 0), 0u)
             << told[0];
+    }
+}
+
+// Mend: the store's connection checked the pages it had kept from its last read rather than the
+// file's. A page damaged on disk since then by nothing SQLite notices (a failing disk, a stray
+// write) passed the check, and the save wrote its kept copy over the damage.
+TEST_F(ModelContainerTest, ASaveChecksTheFilesPagesNotThoseKeptFromAnEarlierRead) {
+    const auto file = folder.storeFile();
+    storeRecordedShortcuts(file);
+    auto container = openStore(file);
+    std::vector<std::string> told;
+    container->damage().setHandler(
+        [&](const StoreOpenError& error) { told.push_back(error.description); });
+    auto row = container->mainContext().fetchAppShortcuts().at(0);
+    auto journal = file;
+    journal += "-wal";
+    ASSERT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0)
+        << "the file does not hold every write";
+    testing::damageTablePage(file, "AppShortcut", testing::PageDamage::scribbledRows,
+                             testing::DamageSeen::unnoticed);
+    const auto before = snapshot(file);
+
+    expectSaveRefusedAsDamaged(container->mainContext(), row);
+    EXPECT_EQ(snapshot(file), before);
+    EXPECT_EQ(told.size(), 1u);
+}
+
+// Mend: a save after the store's folder was removed, or another store moved to its place, went
+// into the file that Orvane had open, which nobody reads again: shown as saved, and lost.
+TEST_F(ModelContainerTest, AWriteIsRefusedOnceThePathNamesAnotherFileOrNone) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> change;
+    } cases[] = {
+        {"folder removed",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove_all(file.parent_path());
+         }},
+        {"file replaced",
+         [](const std::filesystem::path& file) {
+             const auto other = file.parent_path() / "other.sqlite";
+             openStore(other)->mainContext().insert(newAppShortcut(OrvaneShortcut::none, "QZzz"));
+             std::filesystem::rename(other, file);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder caseFolder;
+        const auto file = caseFolder.storeFile();
+        auto container = openStore(file);
+        ModelContext worker(*container);
+        auto row = container->mainContext().insert(
+            newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"));
+        c.change(file);
+        const bool folderLeft = std::filesystem::exists(file.parent_path());
+        const auto before = folderLeft ? snapshot(file) : StoreSnapshot{};
+
+        row.useControl = true;
+        row.keyCode = 40;
+        for (const auto& write : std::initializer_list<std::function<void()>>{
+                 [&] { container->mainContext().saveShortcutKeys(row); },
+                 [&] { worker.insert(newAppShortcut(OrvaneShortcut::none, "QZyy")); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "the write was taken";
+            } catch (const SQLite::Exception& failure) {
+                EXPECT_EQ(std::string(failure.what()), "the store file was removed or replaced; "
+                                                       "start Orvane again to save shortcuts");
+                EXPECT_FALSE(isDamagedStore(failure));
+            }
+        }
+        EXPECT_FALSE(container->damage().found());
+        EXPECT_EQ(std::filesystem::exists(file.parent_path()), folderLeft);
+        if (folderLeft) {
+            EXPECT_EQ(snapshot(file), before);
+        }
     }
 }
 
@@ -224,6 +305,39 @@ TEST_F(ModelContainerTest, ARowKeepsItsIdentifierInEveryContext) {
     ASSERT_EQ(fetched.size(), 1u);
     EXPECT_EQ(fetched[0], inserted);
     EXPECT_EQ(fetched[0].sendable().persistentIdentifier, inserted.persistentIdentifier);
+}
+
+// A row that the store could not make at start is made by its first save, with a signature of
+// its own.
+TEST_F(ModelContainerTest, SavingARowNotInTheStoreMakesItWithAFreshSignature) {
+    auto container = openStore(folder.storeFile());
+    const auto present = container->mainContext().insert(
+        newAppShortcut(OrvaneShortcut::moveWindowToNextDisplay, "QZab"));
+    auto row = unstoredAppShortcut(OrvaneShortcut::moveRecentAppsToNextDisplay);
+    row.useControl = true;
+    row.keyCode = 40;
+    const auto saved = container->mainContext().saveShortcutKeys(row);
+
+    EXPECT_TRUE(saved.persistentIdentifier.inStore);
+    EXPECT_NE(saved.persistentIdentifier, present.persistentIdentifier);
+    const auto rows = ModelContext(folder.storeFile()).fetchAppShortcuts();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& made = rows[1];
+    EXPECT_EQ(made.persistentIdentifier, saved.persistentIdentifier);
+    EXPECT_EQ(made.shortcutName, OrvaneShortcut::moveRecentAppsToNextDisplay);
+    EXPECT_EQ(made.hotkeySignature, saved.hotkeySignature);
+    EXPECT_EQ(made.hotkeySignature.rfind("QZ", 0), 0u);
+    EXPECT_NE(made.hotkeySignature, "QZab");
+    EXPECT_EQ(made.sigIG, saved.sigIG);
+    EXPECT_TRUE(made.useControl);
+    EXPECT_EQ(made.keyCode, 40);
+
+    // Saved again, it is the same row.
+    auto again = saved;
+    again.keyCode = 41;
+    EXPECT_EQ(container->mainContext().saveShortcutKeys(again).persistentIdentifier,
+              saved.persistentIdentifier);
+    EXPECT_EQ(ModelContext(folder.storeFile()).fetchAppShortcuts().size(), 2u);
 }
 
 TEST_F(ModelContainerTest, SavedKeysReachOtherContextsAndLeaveTheRestOfTheRow) {

@@ -76,14 +76,24 @@ enum class PageDamage {
     lostPageType,
 };
 
-// Damages the root page of the table in the store file. Every write is first checkpointed into
-// the file itself, so that the damage is what the next connection reads.
+// Whether the damage comes after SQLite's own work on the file, or behind every connection's back.
+enum class DamageSeen {
+    // Every write is first checkpointed into the file itself, so that the damage is what the next
+    // connection reads. Every open connection notices the checkpoint and drops the pages it kept.
+    afterCheckpoint,
+    // Nothing that SQLite notices: the pages that open connections kept stay theirs. The file must
+    // hold every write already (its journal is empty).
+    unnoticed,
+};
+
+// Damages the root page of the table in the store file.
 inline void damageTablePage(const std::filesystem::path& file, const std::string& table,
-                            PageDamage damage) {
+                            PageDamage damage, DamageSeen seen = DamageSeen::afterCheckpoint) {
     std::int64_t pageSize = 0, page = 0;
     {
         auto database = openByHand(file);
-        database.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (seen == DamageSeen::afterCheckpoint)
+            database.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         pageSize = database.execAndGet("PRAGMA page_size").getInt64();
         page =
             database.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'")

@@ -90,16 +90,24 @@ struct Message {
     const char* type;
     const char* firstWord;
     std::uint8_t format;
+    // Sent to another window of the holder's (Qt's, say) instead of the lock's own.
+    bool toAnotherWindow = false;
 };
 
-// Any client may send anything to the holder's window: only the request in the lock's own form
-// is taken. The messages reach the holder in the order sent, the right one last.
+// Any client may send anything to the holder's windows: only the request in the lock's own form,
+// to the lock's own window, is taken. The messages reach the holder in the order sent, the right
+// one last.
 TEST_F(InstanceLockTest, TheHolderIgnoresEveryOtherMessageToItsWindow) {
     const x11::InstanceLock first(holder.connection(), holder.root());
     ASSERT_TRUE(first.acquired());
     const xcb_window_t owner = lockOwner(later.connection());
     ASSERT_NE(owner, XCB_NONE);
+    const xcb_window_t another = xcb_generate_id(holder.connection());
+    xcb_create_window(holder.connection(), XCB_COPY_FROM_PARENT, another, holder.root(), 0, 0, 1, 1,
+                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    holder.sync();
     const Message messages[] = {
+        {"another window", "_ORVANE_INSTANCE", "_ORVANE_SHOW_SETTINGS", 32, true},
         {"another type", "WM_PROTOCOLS", "_ORVANE_SHOW_SETTINGS", 32},
         {"another request", "_ORVANE_INSTANCE", "_ORVANE_QUIT", 32},
         {"bytes, not words", "_ORVANE_INSTANCE", "_ORVANE_SHOW_SETTINGS", 8},
@@ -109,10 +117,10 @@ TEST_F(InstanceLockTest, TheHolderIgnoresEveryOtherMessageToItsWindow) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = sent.format;
-        message.window = owner;
+        message.window = sent.toAnotherWindow ? another : owner;
         message.type = x11::internAtom(later.connection(), sent.type);
         message.data.data32[0] = x11::internAtom(later.connection(), sent.firstWord);
-        xcb_send_event(later.connection(), false, owner, XCB_EVENT_MASK_NO_EVENT,
+        xcb_send_event(later.connection(), false, message.window, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&message));
     }
     xcb_flush(later.connection());

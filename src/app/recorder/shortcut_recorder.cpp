@@ -163,6 +163,11 @@ RecorderAppearance ShortcutRecorder::idleAppearance() const {
     return shown;
 }
 
+void ShortcutRecorder::showNotSaved(std::string reason) {
+    saveFailure_ = std::move(reason);
+    changed();
+}
+
 UserText ShortcutRecorder::saveFailureText() const {
     if (saveFailure_.empty())
         return {};
@@ -278,7 +283,7 @@ void ShortcutRecorder::resetTEMP() {
 // left alone: what works is what a restart would register.
 bool ShortcutRecorder::save(const AppShortcut& before) {
     try {
-        container_.mainContext().saveShortcutKeys(shortcut_);
+        shortcut_ = container_.mainContext().saveShortcutKeys(shortcut_);
     } catch (const SQLite::Exception& failure) {
         log::viewLogger().error("Failed to save the shortcut of action %ld: %@",
                                 rawValue(shortcut_.shortcutName), failure);

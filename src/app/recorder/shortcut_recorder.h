@@ -76,6 +76,9 @@ public:
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
     const AppShortcut& shortcut() const { return shortcut_; }
+    // Says beside the control that its row is not saved, and why, until a save works (a row the
+    // store could not make at start).
+    void showNotSaved(std::string reason);
     // The store's newer copy of the same row; the pending values stay.
     void setShortcut(AppShortcut shortcut);
 

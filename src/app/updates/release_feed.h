@@ -21,8 +21,9 @@ struct Release {
 };
 
 // The latest release, or why the document is not a feed: not a JSON object, a version that
-// does not read as one, or a page that is not an https address (the page is opened in the
-// browser, so nothing else may come from the network to there).
+// does not read as one or is longer than any release's (64 characters), or a page that is not
+// an https address (the page is opened in the browser, so nothing else may come from the network
+// to there).
 std::variant<Release, QString> readReleaseFeed(const QByteArray& document);
 
 // Whether Orvane may fetch from the address: https anywhere; http only on this machine's own

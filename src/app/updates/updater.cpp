@@ -7,8 +7,6 @@
 #include "app/updates/version.h"
 #include "support/log.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 #include <utility>
 
@@ -57,6 +55,7 @@ void Updater::check(bool userStarted) {
     if (!canCheckForUpdates())
         return;
     checking_ = true;
+    ended_ = false;
     userStarted_ = userStarted;
     announceCanCheck();
     if (!mayFetch(settings_.feed))
@@ -67,11 +66,10 @@ void Updater::check(bool userStarted) {
 }
 
 void Updater::fetch() {
-    network_ = std::make_unique<QNetworkAccessManager>();
     visited_.clear();
-    deadline_ = new QTimer(network_.get());
+    deadline_ = std::make_unique<QTimer>();
     deadline_->setSingleShot(true);
-    QObject::connect(deadline_, &QTimer::timeout, network_.get(), [this] {
+    QObject::connect(deadline_.get(), &QTimer::timeout, &context_, [this] {
         const auto seconds = std::chrono::duration<double>(settings_.timeout).count();
         fail(QObject::tr("The update server did not answer within %1 seconds.").arg(seconds));
     });
@@ -79,44 +77,31 @@ void Updater::fetch() {
     get(settings_.feed);
 }
 
-// Redirects are followed here, one request each, rather than by Qt, which may end a loop as if
-// its last answer were the feed: each is checked as the feed address is (no step down to plain
-// http), counted, and a loop is found at its first repeat.
+// Redirects are followed here, one request each: each is checked as the feed address is (no step
+// down to plain http), counted, and a loop is found at its first repeat.
 void Updater::get(const QUrl& address) {
     visited_.append(address);
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setHeader(QNetworkRequest::UserAgentHeader, "Orvane/" + settings_.currentVersion);
-    if (reply_) {
-        reply_->disconnect();
-        reply_->deleteLater();
-    }
-    reply_ = network_->get(request);
-    // Qt keeps no more than this of the answer; the rest waits in the network until read here.
-    reply_->setReadBufferSize(maxFeedSize + 1);
-    feed_.clear();
-    // Refused once this signal has returned: Qt cannot take an abort from inside it.
-    QObject::connect(reply_, &QNetworkReply::metaDataChanged, network_.get(), [this] {
-        const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (!announced.isValid() || announced.toLongLong() <= maxFeedSize)
-            return;
-        reply_->disconnect();
-        QMetaObject::invokeMethod(
-            network_.get(),
-            [this, reply = reply_] {
-                if (reply_ == reply)
-                    tooLarge();
-            },
-            Qt::QueuedConnection);
-    });
-    QObject::connect(reply_, &QNetworkReply::readyRead, network_.get(), [this] { readSome(); });
-    QObject::connect(reply_, &QNetworkReply::finished, network_.get(), [this] { readReply(); });
+    retireRequest();
+    request_ = std::make_unique<FeedRequest>(
+        address, "Orvane/" + settings_.currentVersion.toUtf8(),
+        FeedLimits{.bodyBytes = maxFeedSize},
+        [this](const std::variant<FeedRequest::Answer, FeedRequest::Failure>& result) {
+            if (const auto* failure = std::get_if<FeedRequest::Failure>(&result))
+                return failed(*failure);
+            answered(std::get<FeedRequest::Answer>(result));
+        });
 }
 
-void Updater::followRedirect() {
-    const QUrl target = reply_->url().resolved(
-        reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+// The request that called back is in the middle of telling its end: it goes once that is over.
+void Updater::retireRequest() {
+    if (!request_)
+        return;
+    QMetaObject::invokeMethod(
+        &context_, [retired = std::shared_ptr<FeedRequest>(std::move(request_))] {},
+        Qt::QueuedConnection);
+}
+
+void Updater::followRedirect(const QUrl& target) {
     if (visited_.contains(target) || visited_.size() > maxRedirects)
         return fail(
             QObject::tr(
@@ -129,33 +114,35 @@ void Updater::followRedirect() {
     get(target);
 }
 
-// Never more than one byte past the limit is taken from the reply, so a server that sends
-// without end costs no more memory than a feed may.
-void Updater::readSome() {
-    feed_ += reply_->read(maxFeedSize + 1 - feed_.size());
-    if (feed_.size() > maxFeedSize)
-        tooLarge();
+void Updater::failed(const FeedRequest::Failure& failure) {
+    using Kind = FeedRequest::Failure::Kind;
+    switch (failure.kind) {
+    case Kind::network:
+        return fail(failure.detail);
+    case Kind::headTooLarge:
+        return fail(QObject::tr("The update server sent more headers than an answer with a "
+                                "release feed has (over %1 KiB or %2 lines); Orvane read no "
+                                "further.")
+                        .arg(FeedLimits{}.headBytes / 1024)
+                        .arg(FeedLimits{}.headerLines));
+    case Kind::bodyTooLarge:
+        return fail(QObject::tr("The update server sent more than a release feed (over %1 KiB).")
+                        .arg(maxFeedSize / 1024));
+    case Kind::malformed:
+        return fail(QObject::tr("The update server's answer is not HTTP as Orvane reads it (%1).")
+                        .arg(failure.detail));
+    }
 }
 
-void Updater::tooLarge() {
-    fail(QObject::tr("The update server sent more than a release feed (over %1 KiB).")
-             .arg(maxFeedSize / 1024));
-}
-
-void Updater::readReply() {
-    if (reply_->error() != QNetworkReply::NoError)
-        return fail(reply_->errorString());
-    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300 && status <= 399 &&
-        reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
-        return followRedirect();
-    if (status < 200 || status > 299)
-        return fail(QObject::tr("The update server answered with HTTP status %1, not the feed.")
-                        .arg(status));
-    readSome();
-    if (!network_)
-        return;
-    finish(outcomeOfFeed(std::exchange(feed_, {})));
+void Updater::answered(const FeedRequest::Answer& answer) {
+    if (answer.status >= 300 && answer.status <= 399 && answer.location.isValid())
+        return followRedirect(answer.location);
+    if (answer.status < 200 || answer.status > 299)
+        return fail(
+            QObject::tr("The update server answered with HTTP status %1 (%2), not the feed.")
+                .arg(answer.status)
+                .arg(answer.reasonPhrase));
+    finish(outcomeOfFeed(answer.body));
 }
 
 void Updater::fail(const QString& reason) {
@@ -180,15 +167,10 @@ UpdateOutcome Updater::outcomeOfFeed(const QByteArray& document) const {
 }
 
 void Updater::finish(UpdateOutcome outcome) {
-    if (network_) {
-        // Aborting a reply makes it report its end at once: it must reach nothing here.
-        reply_->disconnect();
-        reply_->abort();
-        deadline_->stop();
-        network_.release()->deleteLater();
-        reply_ = nullptr;
-        deadline_ = nullptr;
-    }
+    if (std::exchange(ended_, true))
+        return;
+    deadline_.reset();
+    retireRequest();
     outcome.userStarted = userStarted_;
     QMetaObject::invokeMethod(
         &context_,

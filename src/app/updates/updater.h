@@ -8,6 +8,7 @@
 // never downloads or runs anything. A build without a feed address (a distribution's, whose
 // package manager brings updates) never checks.
 
+#include "app/updates/feed_request.h"
 #include "app/updates/update_schedule.h"
 #include "platform/main_queue.h"
 #include "platform/subscribers.h"
@@ -22,8 +23,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 
 namespace orvane::app {
@@ -74,12 +73,13 @@ private:
     void check(bool userStarted);
     void fetch();
     void get(const QUrl& address);
-    void followRedirect();
-    void readSome();
-    void tooLarge();
-    void readReply();
+    void retireRequest();
+    void followRedirect(const QUrl& target);
+    void failed(const FeedRequest::Failure& failure);
+    void answered(const FeedRequest::Answer& answer);
     void fail(const QString& reason);
-    // Stops the fetch and ends the check with the outcome once the caller has returned.
+    // Stops the fetch and ends the check with the outcome once the caller has returned; nothing
+    // after the first end.
     void finish(UpdateOutcome outcome);
     UpdateOutcome outcomeOfFeed(const QByteArray& document) const;
     void announceCanCheck();
@@ -87,13 +87,12 @@ private:
     UpdaterSettings settings_;
     std::optional<UpdateSchedule> schedule_;
     bool checking_ = false;
-    // While a check runs: the network access, its reply and the deadline, made per check so
-    // that nothing of the network stays awake between checks.
-    std::unique_ptr<QNetworkAccessManager> network_;
-    QNetworkReply* reply_ = nullptr;
-    QTimer* deadline_ = nullptr;
-    // What the reply has brought so far; one byte more than a feed may have at the most.
-    QByteArray feed_;
+    // The running check has its outcome (its end is told once it is queued).
+    bool ended_ = true;
+    // While a check runs: its request and its deadline, made per check so that nothing of the
+    // network stays awake between checks.
+    std::unique_ptr<FeedRequest> request_;
+    std::unique_ptr<QTimer> deadline_;
     // The feed's address and each address it was redirected to.
     QList<QUrl> visited_;
     bool userStarted_ = false;

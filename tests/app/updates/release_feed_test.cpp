@@ -83,6 +83,42 @@ TEST(ReleaseFeed, ThatIsMalformedSaysWhy) {
     }
 }
 
+// Mend: a version of 20,000 parts was taken as newer, and the box that told of it cut it where
+// nobody could tell. A version longer than any release's is refused, and the reason shows its
+// start, marked as cut, with its length.
+TEST(ReleaseFeed, AVersionLongerThanAnyReleasesIsRefusedAndShownCut) {
+    QString parts = "1";
+    for (int part = 1; part < 20'000; ++part)
+        parts += ".1";
+    const struct {
+        QString version;
+        const char* reason;
+    } cases[] = {
+        {parts, "too long to be a release's (\"1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.… (39999 "
+                "characters)\"; a version has at most 64 characters)"},
+        {QString(65, '9'), "too long"},
+        {QString(20'000, 'x'), "too long"},
+        {"1.2-" + QString(1000, 'x'), "too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version.left(40).toStdString());
+        const auto feed =
+            readReleaseFeed(QString(R"({"version": "%1", "url": "https://orvane.example/"})")
+                                .arg(c.version)
+                                .toUtf8());
+        ASSERT_TRUE(std::holds_alternative<QString>(feed));
+        const QString& reason = std::get<QString>(feed);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_LT(reason.size(), 200) << "the whole version in the reason";
+    }
+    // A version of 64 characters is still one.
+    const QString longest = "1." + QString(62, '0');
+    const auto feed = readReleaseFeed(
+        QString(R"({"version": "%1", "url": "https://orvane.example/"})").arg(longest).toUtf8());
+    ASSERT_TRUE(std::holds_alternative<Release>(feed));
+    EXPECT_EQ(std::get<Release>(feed).version, longest);
+}
+
 TEST(FetchAddresses, AreHttpsOrThisMachinesLoopback) {
     struct Case {
         const char* address;

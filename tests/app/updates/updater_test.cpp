@@ -199,6 +199,52 @@ TEST_F(UpdaterTest, RefusesAnAnswerLargerThanAFeed) {
     }
 }
 
+// Mend: a server that sent 50 headers of 100 KB held the check for half a minute, most of it the
+// CPU of Qt's network thread, and then said the feed named no valid version. The headers are
+// read no further than an answer with a feed needs, and the check says so within its time.
+TEST_F(UpdaterTest, RefusesHeadersLargerThanAnAnswerWithAFeedHas) {
+    const QByteArray feed = R"({"version": "9.9", "url": "https://orvane.example/"})";
+    QByteArray huge, many;
+    for (int header = 0; header < 50; ++header)
+        huge +=
+            "X-Padding-" + QByteArray::number(header) + ": " + QByteArray(100 * 1024, 'a') + "\r\n";
+    for (int header = 0; header < 200; ++header)
+        many += "X-Line-" + QByteArray::number(header) + ": a\r\n";
+    for (const QByteArray& headers : {huge, many}) {
+        SCOPED_TRACE(headers.size());
+        server.answer({.headers = headers, .body = feed});
+        const auto updater = makeUpdater(server.url(), "1.2.9", 5s);
+        const auto started = std::chrono::steady_clock::now();
+        const auto outcome = check(*updater);
+        ASSERT_TRUE(outcome);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+        EXPECT_EQ(outcome->kind, Kind::failed);
+        EXPECT_TRUE(outcome->reason.contains("more headers than an answer with a release feed"))
+            << outcome->reason.toStdString();
+    }
+    // Headers as servers send them, a few dozen, are read.
+    QByteArray usual;
+    for (int header = 0; header < 40; ++header)
+        usual += "X-Usual-" + QByteArray::number(header) + ": " + QByteArray(100, 'a') + "\r\n";
+    server.answer({.headers = usual, .body = feed});
+    const auto outcome = check(*makeUpdater(server.url()));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::newerVersion) << outcome->reason.toStdString();
+}
+
+// Servers that do not know the length ahead send the feed in chunks.
+TEST_F(UpdaterTest, ReadsAFeedSentInChunks) {
+    server.answer({.headers = "Transfer-Encoding: chunked\r\n",
+                   .body = "12\r\n{\"version\": \"9.9\",\r\n"
+                           "22;ext=1\r\n \"url\": \"https://orvane.example/\"}\r\n"
+                           "0\r\n\r\n",
+                   .announceLength = false});
+    const auto outcome = check(*makeUpdater(server.url()));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, Kind::newerVersion) << outcome->reason.toStdString();
+    EXPECT_EQ(outcome->version, "9.9");
+}
+
 // A feed of exactly the limit, with or without its length, is read.
 TEST_F(UpdaterTest, ReadsAFeedOfUpToTheLimit) {
     const QByteArray feed = R"({"version": "9.9", "url": "https://orvane.example/"})";
