@@ -26,6 +26,19 @@
 namespace orvane::app {
 namespace {
 
+// A hidden line that says why a setting was not saved. Selected with the mouse for the X
+// selection, but not a stop of the focus: empty while all is well, it would be one that a screen
+// reader finds without a name.
+QLabel* notSavedLine(const char* name) {
+    auto* line = new QLabel;
+    line->setObjectName(name);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->setFocusPolicy(Qt::NoFocus);
+    line->setWordWrap(true);
+    line->hide();
+    return line;
+}
+
 constexpr int windowMinimumWidth = 420;
 
 // A text marked where it is written, by QT_TRANSLATE_NOOP in this context.
@@ -94,13 +107,7 @@ SettingsWindow::SettingsWindow(SettingsServices services) : services_(std::move(
     tabs_->addTab(shortcuts, symbolicIcon(":/icons/settings.shortcuts.svg"),
                   QCoreApplication::translate("SettingsWindow", "Shortcuts"));
     contentLayout->addWidget(tabs_);
-    settingsNotSaved_ = new QLabel;
-    settingsNotSaved_->setObjectName("settingsNotSaved");
-    settingsNotSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Selected with the mouse for the X selection, but not a stop of the focus: empty while all
-    // is well, it would be one that a screen reader finds without a name.
-    settingsNotSaved_->setFocusPolicy(Qt::NoFocus);
-    settingsNotSaved_->hide();
+    settingsNotSaved_ = notSavedLine("settingsNotSaved");
     contentLayout->addWidget(settingsNotSaved_);
     setCentralWidget(content);
     // The window takes the size its content asks for, and grows with it (a larger font, a
@@ -137,11 +144,7 @@ QWidget* SettingsWindow::makeGeneralTab() {
     rows->addWidget(launchAtLogin_);
     connect(launchAtLogin_, &QCheckBox::toggled, this,
             [this](bool on) { launchAtLoginChanged(on); });
-    launchAtLoginNotSaved_ = new QLabel;
-    launchAtLoginNotSaved_->setObjectName("launchAtLoginNotSaved");
-    launchAtLoginNotSaved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    launchAtLoginNotSaved_->setWordWrap(true);
-    launchAtLoginNotSaved_->hide();
+    launchAtLoginNotSaved_ = notSavedLine("launchAtLoginNotSaved");
     rows->addWidget(launchAtLoginNotSaved_);
 
     updateRow_ = row(rows);

@@ -180,8 +180,14 @@ TEST_F(SettingsFiles, AStoreThatCannotBeOpenedAtStartIsToldAndLeftAsItWas) {
             startOrvaneOn(c.noHome ? std::filesystem::path("relative") : home, c.environment);
         EXPECT_TRUE(messageBoxShows(c.picture)) << "no message box\n" << log();
         EXPECT_TRUE(processRuns(orvane)) << "Orvane ended before the user read the message";
-        keys({"Return"});
-        EXPECT_EQ(endClientWith(orvane, 0, 20s), "exit status 1") << log();
+        // A person presses Return again when the box came up a moment before it had the keyboard,
+        // as it can on a busy machine.
+        std::string ended = "still running";
+        for (int press = 0; press < 4 && ended == "still running"; ++press) {
+            keys({"Return"});
+            ended = endClientWith(orvane, 0, 5s);
+        }
+        EXPECT_EQ(ended, "exit status 1") << log();
         EXPECT_NE(log().find("Could not create ModelContainer: "), std::string::npos) << log();
         EXPECT_NE(log().find(c.reason), std::string::npos) << log();
         EXPECT_EQ(everything(folder), before);

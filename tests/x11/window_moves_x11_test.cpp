@@ -80,6 +80,14 @@ protected:
         EXPECT_TRUE(picture.save(QString::fromStdString(file))) << file;
     }
     bool hasPanel() const { return testDesktopKind.find("xfce4-panel") != std::string::npos; }
+    // The panel reserves its strip a while after it is mapped, later still on a busy machine: a
+    // test of work areas starts once it has.
+    void waitForPanelStrip(DisplayID display) {
+        if (!hasPanel())
+            return;
+        ASSERT_TRUE(waitUntil(
+            [&] { return desktop().workArea(display).maxY() < desktop().bounds(display).maxY(); }));
+    }
 
     bool maximised(WindowID window) {
         const std::string state = run({"xprop", "-id", std::to_string(window), "_NET_WM_STATE"});
@@ -277,6 +285,7 @@ TEST_F(X11WindowMoves, AMaximisedOrFullscreenWindowMovedAndRestoredHasItsOwnFram
                         "below the monitor's top when it takes fullscreen";
     const DisplayID first = displayNamed("DUMMY0");
     const DisplayID second = displayNamed("DUMMY1");
+    waitForPanelStrip(first);
     for (const char* state : {"maximized_vert,maximized_horz", "fullscreen"}) {
         SCOPED_TRACE(state);
         const Logo logo = startLogo(200, 150, 400, 300);
@@ -319,9 +328,7 @@ TEST_F(X11WindowMoves, AWindowThatFilledADisplayEndsAboveThePanel) {
                         "height";
     const DisplayID main = displayNamed("DUMMY0");
     const DisplayID second = displayNamed("DUMMY1");
-    if (hasPanel()) {
-        ASSERT_LT(desktop().workArea(main).maxY(), desktop().bounds(main).maxY());
-    }
+    waitForPanelStrip(main);
     const WindowID window = startLogo(2100, 100).window;
     const Rect filled = desktop().bounds(second);
     setWindowFrame(window, filled.origin, filled.size);
