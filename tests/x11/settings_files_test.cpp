@@ -16,6 +16,8 @@
 #include <cstring>
 #include <random>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace orvane::testing {
 namespace {
@@ -98,6 +100,13 @@ protected:
 
     SessionBus bus;
 };
+
+// Whether the child has ended, leaving it to be reaped with its status.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
 
 // The bytes of every file under the path, and the names of every folder, with the path itself:
 // what the user left there.
@@ -182,12 +191,13 @@ TEST_F(SettingsFiles, AStoreThatCannotBeOpenedAtStartIsToldAndLeftAsItWas) {
         EXPECT_TRUE(processRuns(orvane)) << "Orvane ended before the user read the message";
         // A person presses Return again when the box came up a moment before it had the keyboard,
         // as it can on a busy machine.
-        std::string ended = "still running";
-        for (int press = 0; press < 4 && ended == "still running"; ++press) {
+        for (int press = 0; press < 4 && !hasEnded(orvane); ++press) {
             keys({"Return"});
-            ended = endClientWith(orvane, 0, 5s);
+            const auto deadline = std::chrono::steady_clock::now() + 5s;
+            while (!hasEnded(orvane) && std::chrono::steady_clock::now() < deadline)
+                usleep(10000);
         }
-        EXPECT_EQ(ended, "exit status 1") << log();
+        EXPECT_EQ(endClientWith(orvane, 0, 20s), "exit status 1") << log();
         EXPECT_NE(log().find("Could not create ModelContainer: "), std::string::npos) << log();
         EXPECT_NE(log().find(c.reason), std::string::npos) << log();
         EXPECT_EQ(everything(folder), before);
